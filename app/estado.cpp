@@ -1,0 +1,14 @@
+// User-interface state shared by the main loop and the handlers it calls.
+#include "app/estado.h"
+
+SDL_Event evento;
+int32_t xm = 320, ym = 240;
+int32_t ux, uy;
+uint32_t botones;
+uint8_t ventana;
+uint8_t espera;
+uint8_t onlink;
+uint32_t tiempo;
+uint32_t tiempo1, tiempo2, tiempo3, tiempo4;
+uint32_t flags;
+char texto[LARGO_TEXTO];

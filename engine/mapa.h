@@ -1,0 +1,32 @@
+// Hour map: for every pixel and month the hours in shade (bit h - 1) and the background flag
+// (bit 31), decoded from the frames of the scene or copied from a stored map; and the
+// per-point queries that every view of sun and shade goes through.
+#pragma once
+#include <cstdint>
+
+enum : uint32_t { BIT_FONDO = 0x80000000u };
+
+extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from the top, x
+extern uint32_t* pmapahoras;
+extern int32_t mapapixel[600][800];       // light sum per pixel, for the background rule
+extern int32_t fondo;                     // background pixels of the scene
+extern int32_t hsolanual[4];              // selected daylight hours of the period, per selection
+extern int32_t areasombmes[12];           // shade hours of the last view pass, per month
+extern float estad[4][13][3];             // statistics blocks: point hours, point %, area %, scene %
+extern float* pestad;
+
+void actualizamapas();                    // decodes the frames of the scene in punt1
+uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
+int32_t maxmin(int32_t a, int32_t b, uint8_t modo);
+int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
+int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
+int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
+void iniciamapas();                       // empties the hour map, the light sums and fondo
+
+// Whole-region pass of the model view: the twelve-month shade total of every pixel of the
+// rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point
+// queries would; returns the pixels with no shade and the background flag in some month.
+int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, int32_t* totales);
+// Monthly shade percentages of a region into block (2 area, 3 scene) of estad, row 12 the
+// average over the valid selected months; also refreshes mesvalido[s].
+void estadisticasvista(uint8_t s, uint8_t bloque, int32_t ancho, int32_t alto, int32_t fondoregion);

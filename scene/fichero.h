@@ -1,0 +1,55 @@
+// Scene data file: the byte layout of a ".olu" study, the scene record copied from its head,
+// validation and the copy of a stored hour map. Pure computation: no window needed.
+#pragma once
+#include <cstdint>
+
+enum : int32_t {
+    FIRMA_ESCENA = 173,            // signature byte at offset 0
+    OFS_TAMANO = 4,                // uint32 file size
+    OFS_TIPO = 8,                  // int32 data type (1 frames, 2 stored hour map)
+    OFS_UMBRAL = 12,               // int32 shade threshold
+    OFS_DIAREF = 48,               // int32 reference day, 1-based
+    OFS_CUADROSDIA = 100,          // int32[12][31] day frame counts
+    OFS_ORTO = 1588,               // int32[12][31] first daylight hours
+    OFS_LUZ = 3076,                // int32[12][31] daylight lengths
+    OFS_CUADROSMES = 4564,         // int32[12] month frame counts
+    OFS_NOMBRE = 4612,             // char[256] scene name
+    LARGO_NOMBRE = 256,
+    OFS_IMAGEN = 4868,             // uint8[600][800] model image, bottom row first
+    TAM_DATOSINI = 484872,         // bytes of the scene record
+    OFS_DATOS = 484880,            // frame index or stored hour map
+    TIPO_CUADROS = 1,
+    TIPO_MAPA = 2,
+    TIPO_MAXIMO = 2,               // highest accepted data type byte
+    MESES = 12,
+    DIAS = 31,
+};
+
+extern int32_t anchobmp;  // model picture width, 800
+extern int32_t altobmp;   // model picture height, 600
+enum : int32_t { ANCHO_MODELO = 800, ALTO_MODELO = 600, PIXELES_MODELO = 480000 };
+
+extern uint32_t datosini[TAM_DATOSINI / 4];  // the scene record: the file's first 484,872 bytes
+extern int32_t* puntdatosini;                // datosini as 32-bit integers
+extern uint8_t* pdatiniu8;                   // datosini as bytes
+
+extern uint8_t* punt1;     // the whole scene data file, kept until the next load
+extern uint32_t* punt4;    // the same buffer as 32-bit integers
+extern int32_t dimreg;     // length of the file in punt1
+
+// Fields of the scene record (little-endian, read through puntdatosini).
+int32_t leecampo(int32_t offset);                    // int32 at a byte offset of the record
+int32_t cuadrosdia(uint8_t mes, uint8_t dia);        // frames stored for the day
+int32_t horaorto(uint8_t mes, uint8_t dia);          // first daylight hour of the day
+int32_t horasluz(uint8_t mes, uint8_t dia);          // daylight length of the day
+int32_t cuadrosmes(uint8_t mes);                     // frames stored for the month
+int32_t diareferencia();                             // reference day, 1-based
+const uint8_t* imagenmodelo();                       // model image, bottom row first
+
+// Validation of a file read from disk into buffer; result 0 accepted, 1 cannot be opened,
+// 2 bad signature, 3 size field differs, 4 data type byte too high.
+uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t tipomaximo);
+// Checks that an accepted buffer really holds what its head promises; false: damaged.
+bool compruebaestructura(const uint8_t* buffer, int32_t largo);
+// Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
+void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta);

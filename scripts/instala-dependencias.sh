@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the viewer, its tools and its tests need.
+# Usage: scripts/instala-dependencias.sh [run|test]   (default: test, which includes run)
+set -euo pipefail
+
+que="${1:-test}"
+
+paquetes_run=(
+  build-essential cmake pkg-config
+  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libpng-dev
+  fonts-liberation fontconfig zenity xdg-utils
+)
+paquetes_test=(
+  xvfb x11-utils xdotool imagemagick
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-ephem
+)
+
+lista=("${paquetes_run[@]}")
+if [ "$que" = "test" ]; then
+  lista+=("${paquetes_test[@]}")
+fi
+
+faltan=()
+for p in "${lista[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltan+=("$p")
+  fi
+done
+
+if [ ${#faltan[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+echo "Instalando: ${faltan[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${faltan[@]}"
