@@ -1,0 +1,97 @@
+// Fixed layout of the 1024 x 768 window: every drawn rectangle and every hit range, in window
+// pixels (origin top-left, y downwards). Hit ranges are inclusive; where one differs from the
+// drawn rectangle by a pixel or two, the hit range is what counts.
+#pragma once
+#include <cstdint>
+
+struct Rectangulo {
+    int32_t x, y, ancho, alto;
+};
+struct Rango {
+    int32_t x1, x2, y1, y2;  // inclusive
+    constexpr bool contiene(int32_t x, int32_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+struct Punto {
+    int32_t x, y;
+};
+
+constexpr int32_t ALTO_MODELO_ULTIMA_FILA = 599;  // shown y counts upwards from this row
+
+// Start-up and loading.
+constexpr Punto POS_CARGANDO = {24, 6};             // "Cargando..."
+constexpr Punto CENTRO_BUSY_CARGA = {12, 12};       // busy icon while loading / thresholds
+constexpr int32_t BUSY_DESPLAZ = 4;                 // icon at the region's corner + 4
+constexpr int32_t BUSY_CENTRO = 12;                 // its centre at the corner + 12
+
+// Sliders.
+constexpr int32_t SLIDERS = 4;
+constexpr int32_t SLIDER_X0 = 11, SLIDER_PASO = 158, SLIDER_Y = 602;
+constexpr int32_t SLIDER_ANCHO = 144, SLIDER_ALTO = 8, SLIDER_KNOB = 8, SLIDER_MARGEN = 2;
+constexpr int32_t SLIDER_HUECO = 151;               // open end of a slider's hit range
+constexpr int32_t SLIDER_TOPE = 134, SLIDER_ESCALA = 133;
+constexpr uint32_t COLOR_KNOB = 1329770;            // (20, 74, 106)
+constexpr Rango HIT_SLIDERS = {11, 631, 601, 613};
+
+// Colour scales.
+constexpr Punto POS_ESCALA = {10, 614};
+constexpr int32_t ESCALA_ANCHO = 786, ESCALA_ALTO = 7, ESCALA_AREA_DY = 21;
+constexpr Rectangulo FRANJA_ESCALA_AREA = {0, 631, 807, 25};
+
+// Calendars.
+constexpr Punto POS_CALENDARIOS = {0, 656};
+constexpr int32_t CAL_AREA_DX = 448;
+constexpr int32_t CELDA_W = 32, CELDA_H = 16;
+constexpr Rango HIT_CELDAS = {0, 799, 656, 719};
+constexpr int32_t CAL_FILA_BASE = 41;               // row r = y / 16 - 41
+
+// Hour bars and their arrows.
+constexpr int32_t BARRA_Y = 720, BARRA_ALTO = 16, BARRA_ANCHO = 320;
+constexpr int32_t BARRA_X_PRINCIPAL = 16, BARRA_X_AREA = 464;
+constexpr int32_t FLECHAS_X[4] = {0, 336, 448, 784};  // main start, main end, area start, area end
+constexpr int32_t FLECHA_LADO = 16, FLECHA_MITAD = 8;
+constexpr int32_t HIT_FLECHAS_Y1 = 720, HIT_FLECHAS_Y2 = 736;
+
+// Point summary.
+constexpr Rectangulo RESUMEN = {382, 654, 62, 82};
+constexpr Punto POS_RESUMEN_SOL = {382, 664};
+constexpr Punto POS_RESUMEN_SOMBRA = {382, 704};
+
+// Charts.
+constexpr Punto POS_GRAFICA_ESCENA = {814, 46};
+constexpr Punto POS_GRAFICA_AREA = {814, 184};
+constexpr Punto POS_GRAFICA_PUNTO = {814, 325};
+constexpr Punto POS_DIAGRAMA = {814, 509};
+constexpr int32_t GRAFICA_ANCHO = 196, GRAFICA_ALTO = 100, DIAGRAMA_ALTO = 170;
+constexpr Rectangulo LIMPIA_GRAFICA_AREA = {814, 184, 196, 131};
+constexpr Rectangulo LIMPIA_GRAFICA_AREA_VISTA = {814, 184, 196, 127};
+
+// Button bar.
+constexpr Punto POS_BOTONERA = {810, 685};
+constexpr Rectangulo BOTONERA = {810, 685, 202, 62};
+constexpr Rango HIT_BOTONERA = {811, 1009, 686, 746};
+constexpr Rango HIT_ABRIR = {811, 839, 686, 714};
+constexpr Rango HIT_INFORME = {846, 874, 686, 714};
+constexpr Rango HIT_IMAGEN = {881, 909, 686, 714};
+constexpr Rango HIT_MARCAR = {916, 944, 686, 714};
+constexpr Rango HIT_AYUDA = {811, 839, 716, 746};
+constexpr Rango HIT_SOL_SWITCH = {951, 981, 686, 714};
+constexpr Rango HIT_SOL_CONTADOR = {983, 1009, 686, 714};
+constexpr Rango HIT_SOMBRA_SWITCH = {951, 981, 716, 746};
+constexpr Rango HIT_SOMBRA_CONTADOR = {983, 1009, 716, 746};
+
+// Status line and web link.
+constexpr Rectangulo LINEA_ESTADO = {0, 748, 1024, 19};
+constexpr Punto POS_MENSAJE = {3, 752};
+constexpr Punto POS_COORDENADAS = {974, 752};
+constexpr int32_t MENSAJE_X_MAX = 807;              // a message is cut here
+constexpr int32_t COORD_X_MIN = 974;                // x > 973 clears only the coordinates
+constexpr Rectangulo FONDO_ENLACE = {808, 748, 159, 19};
+constexpr Rectangulo ENLACE = {812, 749, 156, 19};
+constexpr Rango HIT_ENLACE_CLICK = {811, 967, 748, 766};
+constexpr int32_t ENLACE_ON_X1 = 812, ENLACE_ON_X2 = 967, ENLACE_ON_Y = 749;
+constexpr int32_t ENLACE_OFF_X1 = 810, ENLACE_OFF_X2 = 969, ENLACE_OFF_Y = 747;
+
+// Message boxes and the close box of a notice.
+constexpr Punto POS_MENSAJE_CAJA = {5, 5};
+constexpr Rango HIT_CIERRE = {774, 782, 11, 19};
+constexpr Punto POS_CIERRE = {774, 11};

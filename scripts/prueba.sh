@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything with the address and undefined-behaviour
+# sanitizers and runs every test.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$raiz"
+
+scripts/instala-dependencias.sh test
+cmake -S . -B build-pruebas -DCMAKE_BUILD_TYPE=Debug -DOMBRA_SANITIZE=ON -DOMBRA_BENCH=OFF >/dev/null
+cmake --build build-pruebas -j"$(nproc)"
+cd build-pruebas
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$(nproc)"
