@@ -1,0 +1,4 @@
+#!/bin/sh
+# Regenerates every artwork picture into assets/png from the drawing program beside this script.
+set -e
+exec /usr/bin/python3 "$(dirname "$0")/artgen.py" "$@"
