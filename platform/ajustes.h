@@ -1,4 +1,4 @@
-// Settings: each read once from an environment variable, with a built-in default.
+// Settings: each read from an environment variable, with a built-in default.
 #pragma once
 
 enum : int { LARGO_AJUSTE = 1024 };
@@ -10,5 +10,9 @@ extern char ajuste_dialogo[LARGO_AJUSTE];   // OMBRALUMINA_DIALOGO: file-chooser
 extern char ajuste_abridor[LARGO_AJUSTE];   // OMBRALUMINA_ABRIDOR: opens a file or address
 
 extern const char* const FUENTE_WINDOWS;    // the font path looked for first
+extern const char* const FUENTE_RESERVA;    // the font used when fontconfig finds none
 
-void leeajustes();  // fills every setting; the font default asks fontconfig when needed
+// Fills every setting; the font default asks fontconfig when needed. May be called again
+// to pick up a changed environment. A value that does not fit is refused with a line on
+// standard error, and the default is kept.
+void leeajustes();

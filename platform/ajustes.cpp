@@ -1,0 +1,80 @@
+// Settings table: every setting with its environment variable and its default, filled by
+// one loop. The font default is looked for on disk and then asked of fontconfig.
+#include "platform/ajustes.h"
+
+#include "platform/proceso.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+char ajuste_fuente[LARGO_AJUSTE];
+char ajuste_web[LARGO_AJUSTE];
+char ajuste_mail[LARGO_AJUSTE];
+char ajuste_dialogo[LARGO_AJUSTE];
+char ajuste_abridor[LARGO_AJUSTE];
+
+const char* const FUENTE_WINDOWS = "C:/WINDOWS/Fonts/arial.ttf";
+const char* const FUENTE_RESERVA = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+static const char* const FAMILIA_FUENTE = "Arial";
+
+struct Ajuste {
+    const char* variable;            // environment variable
+    char* valor;                     // buffer of LARGO_AJUSTE bytes
+    const char* defecto;             // fixed default, or null: buscadefecto finds it
+    void (*buscadefecto)(char* valor);
+};
+
+static bool legible(const char* archivo) { return access(archivo, R_OK) == 0; }
+
+// The Windows font when present, else fontconfig's file for the family, else the reserve.
+static void buscafuente(char* valor)
+{
+    if (legible(FUENTE_WINDOWS)) {
+        std::snprintf(valor, LARGO_AJUSTE, "%s", FUENTE_WINDOWS);
+        return;
+    }
+    const char* const argumentos[] = {"fc-match", "-f", "%{file}", FAMILIA_FUENTE, nullptr};
+    int32_t escritos = 0;
+    int estado = capturasalida(argumentos, valor, LARGO_AJUSTE, &escritos);
+    bool hallada = estado == 0 && escritos > 0 && escritos < LARGO_AJUSTE && legible(valor);
+    if (!hallada) std::snprintf(valor, LARGO_AJUSTE, "%s", FUENTE_RESERVA);
+}
+
+static const Ajuste AJUSTES[] = {
+    {"OMBRALUMINA_FUENTE", ajuste_fuente, nullptr, buscafuente},
+    {"OMBRALUMINA_WEB", ajuste_web, "https://www.ombralumina.es", nullptr},
+    {"OMBRALUMINA_MAIL", ajuste_mail, "contacto@ombralumina.es", nullptr},
+    {"OMBRALUMINA_DIALOGO", ajuste_dialogo, "zenity", nullptr},
+    {"OMBRALUMINA_ABRIDOR", ajuste_abridor, "xdg-open", nullptr},
+};
+
+// Takes the variable's value when it is set, not empty and fits; a cut path would name
+// another file, so a long value is refused rather than shortened.
+static bool tomavariable(const Ajuste& a)
+{
+    const char* v = std::getenv(a.variable);
+    if (!v || !*v) return false;
+    size_t largo = std::strlen(v);
+    if (largo >= size_t(LARGO_AJUSTE)) {
+        std::fprintf(stderr, "%s ignorado: %zu bytes, caben %d; se usa el valor por defecto\n",
+                     a.variable, largo, LARGO_AJUSTE - 1);
+        return false;
+    }
+    std::memcpy(a.valor, v, largo + 1);
+    return true;
+}
+
+void leeajustes()
+{
+    for (const Ajuste& a : AJUSTES) {
+        if (tomavariable(a)) continue;
+        if (a.defecto)
+            std::snprintf(a.valor, LARGO_AJUSTE, "%s", a.defecto);
+        else
+            a.buscadefecto(a.valor);
+    }
+}
