@@ -1,0 +1,155 @@
+// Main loop and event dispatch: events by type and region, the point readout, the hover of
+// the web link and the deferred recomputation of the layers after calendar and hour changes.
+#include "app/bucle.h"
+
+#include "app/estado.h"
+#include "app/inicio.h"
+#include "app/layout.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "panels/botonera.h"
+#include "panels/graficas.h"
+#include "render/capas.h"
+#include "render/primitivas.h"
+#include "render/vista.h"
+#include "scene/fichero.h"
+
+#include <cstdio>
+
+uint8_t salir;
+
+enum : uint8_t { BLOQUE_PUNTO_PCT = 39 };
+
+// A deferred recomputation: its counter, the frames it waits, whether it needs an area, the
+// layer it redraws and whether it redraws the whole scene.
+struct Diferido {
+    uint32_t* contador;
+    uint32_t cuadros;
+    bool soloconarea;
+    SDL_Surface** destino;
+    int escena;   // 1 whole scene, 0 area bounds, -1 whole scene only while an area exists
+};
+static const Diferido DIFERIDOS[] = {
+    {&tiempo1, CUADROS_HORAS, false, &pantcalend1, 1},
+    {&tiempo4, CUADROS_HORAS, true, &pantcalend2, 0},
+    {&tiempo2, CUADROS_CALENDARIO, false, &pantcalend1, -1},
+    {&tiempo3, CUADROS_CALENDARIO, true, &pantcalend2, 0},
+};
+
+static bool hayarea() { return pintarec == 3; }
+
+void actualizaenlace(int32_t x, int32_t y)
+{
+    if (onlink == 1 && (x <= ENLACE_OFF_X1 || x >= ENLACE_OFF_X2 || y <= ENLACE_OFF_Y)) {
+        restauraregion(pantalla, pgrcolor, ENLACE.x, ENLACE.y, ENLACE.ancho, ENLACE.alto);
+        onlink = 0;
+    }
+    if (x >= ENLACE_ON_X1 && x <= ENLACE_ON_X2 && y >= ENLACE_ON_Y && onlink == 0) {
+        vuelcagrafico(pantalla, ENLACE.x, ENLACE.y, LINKWEB_ANCHO, LINKWEB_ALTO, LINKWEB_ANCHO, plinkweb);
+        onlink = 1;
+    }
+}
+
+static void sueltaderecho(const SDL_Event& e)
+{
+    if (clipon != 1 || clips == 0) return;
+    xm = e.button.x;
+    ym = e.button.y;
+    borraclip(xm, ym);
+}
+
+void atiendeevento(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        xm = e.motion.x;
+        ym = e.motion.y;
+        actualizaenlace(xm, ym);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_RIGHT) sueltaderecho(e);
+        break;
+    case SDL_QUIT: salir = 1; break;
+    default: break;
+    }
+}
+
+static void pintaresumen()
+{
+    char cifra[32];
+    restauraregion(pantalla, pgrcolor, RESUMEN.x, RESUMEN.y, RESUMEN.ancho, RESUMEN.alto);
+    std::snprintf(cifra, sizeof cifra, "%.0f", double(solenpunto[12]));
+    Escribe(pantalla, POS_RESUMEN_SOL.x, POS_RESUMEN_SOL.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]), cifra,
+            pgrcolor, 0);
+    std::snprintf(cifra, sizeof cifra, "%d", int32_t(estad[0][12][0]));
+    Escribe(pantalla, POS_RESUMEN_SOMBRA.x, POS_RESUMEN_SOMBRA.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]),
+            cifra, pgrcolor, 0);
+}
+
+void lecturapunto()
+{
+    estadpunto(xm, ym, ventana);
+    salegrafica(pantalla, POS_GRAFICA_PUNTO.x, POS_GRAFICA_PUNTO.y, GRAFICA_ALTO, GRAFICA_ANCHO, ppalrgb,
+                PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto, pscrmes + 12 * ventana, imagmes, pgrcolor,
+                fuente9, 0, BLOQUE_PUNTO_PCT);
+    diagramahoras(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, DIAGRAMA_ALTO, GRAFICA_ANCHO, ppalrgb, PAL_HORA_SEL,
+                  PAL_CELDA_SOMBRA, pmapahoras, pmaskhoras + ventana, pgrcolor, fuente9, xm, ym, tramoshoras,
+                  horastope[0], horastope[1], onscrhoras[ventana][0], onscrhoras[ventana][1],
+                  pscrmes + 12 * ventana, portaso, 0);
+    pintaresumen();
+    std::snprintf(texto, sizeof texto, "x:%d y:%d", xm, ALTO_MODELO_ULTIMA_FILA - ym);
+    lineacomando(pantalla, POS_COORDENADAS.x, POS_COORDENADAS.y, xm, ym, texto, fuente9, pgrcolor, ppalrgb);
+    ux = xm;
+    uy = ym;
+}
+
+void avanzacontadores()
+{
+    for (const Diferido& d : DIFERIDOS) {
+        if (d.soloconarea && !hayarea()) continue;
+        if (*d.contador == 0) continue;
+        *d.contador += 1;
+        if (*d.contador <= d.cuadros) continue;
+        uint8_t escena = d.escena >= 0 ? uint8_t(d.escena) : uint8_t(hayarea() ? 1 : 0);
+        volcadopantv2(0, 0, 1, escena, *d.destino);
+        *d.contador = 0;
+        espera = 0;
+    }
+}
+
+static void eligeventana()
+{
+    ventana = (hayarea() && xm >= xarea1 && xm <= xarea2 && ym >= yarea1 && ym <= yarea2) ? 1 : 0;
+}
+
+static bool sobremodelo() { return xm >= 0 && xm < anchobmp && ym >= 0 && ym < altobmp; }
+
+bool cuadroprincipal()
+{
+    if (salir) return false;
+    ResetTimeBase();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        evento = e;
+        atiendeevento(e);
+    }
+    eligeventana();
+    if (sobremodelo() && espera == 0) lecturapunto();
+    if (tiempo == 1) regensprites();
+    avanzacontadores();
+    SDL_Flip(pantalla);
+    uint32_t pasado = CurrentTime();
+    if (pasado < MS_POR_CUADRO) SDL_Delay(MS_POR_CUADRO - pasado);
+    frametime = CurrentTime();
+    tiempo += 1;
+    return true;
+}
+
+void bucleprincipal()
+{
+    while (cuadroprincipal()) {
+    }
+}

@@ -1,0 +1,179 @@
+// Model view: colours the scene or the area by hours of shade in sixteen tones, draws the
+// colour scale bar and the monthly chart, and recomposes the layers on the screen.
+#include "render/vista.h"
+
+#include "app/estado.h"
+#include "app/inicio.h"
+#include "app/layout.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "engine/umbrales.h"
+#include "panels/graficas.h"
+#include "render/capas.h"
+#include "render/primitivas.h"
+#include "scene/fichero.h"
+
+#include <cstdio>
+#include <cstring>
+
+int32_t escalacolor[4][16];
+int32_t* pescala = &escalacolor[0][0];
+int32_t tonosombras = 16;
+uint8_t spgris = 208;
+uint8_t spsomb = 224;
+
+static const uint32_t COLOR_CONTORNO_ESCALA = 0xECEEF4;  // (236, 238, 244)
+static const int32_t TONO_MAXIMO = 15;
+enum : int32_t { BUSY_LADO_VISTA = 16, AREA_MINIMA_BUSY = 20 };
+enum : uint8_t { BLOQUE_AREA = 2, BLOQUE_ESCENA = 3, FILA_ESCALA_AREA = 2 };
+
+static int32_t totales[PIXELES_MODELO];  // twelve-month shade total of each pixel of the pass
+
+struct Region {
+    int32_t x1, y1, x2, y2;
+};
+
+uint8_t tonosombra(int32_t total, int32_t horas)
+{
+    int32_t t = (int32_t(uint8_t(tonosombras)) - 1) * total / horas;
+    return uint8_t(t > TONO_MAXIMO ? TONO_MAXIMO : t);
+}
+
+static Region guardaregion() { return Region{xarea1, yarea1, xarea2, yarea2}; }
+
+static void ponregion(const Region& r)
+{
+    xarea1 = r.x1, yarea1 = r.y1, xarea2 = r.x2, yarea2 = r.y2;
+}
+
+// Keeps the screen under the busy icon and shows the icon at the region's corner.
+static SDL_Surface* muestrabusy()
+{
+    SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_VISTA, BUSY_LADO_VISTA, BPP_PANTALLA, 0, 0, 0, 0);
+    if (copia) {
+        SDL_Rect origen = {Sint16(xarea1 + BUSY_DESPLAZ), Sint16(yarea1 + BUSY_DESPLAZ), BUSY_LADO_VISTA, BUSY_LADO_VISTA};
+        if (SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0) std::printf("ERROR blit fondo icono busy");
+    }
+    iconobusy(pantalla, xarea1 + BUSY_CENTRO, yarea1 + BUSY_CENTRO, pbusy, 0);
+    return copia;
+}
+
+// A small area does not cover the whole icon: put back what lies outside it.
+static void limpiabusy(SDL_Surface* copia)
+{
+    if (!copia || (xarea1 + AREA_MINIMA_BUSY <= xarea2 && yarea1 + AREA_MINIMA_BUSY <= yarea2)) return;
+    for (int32_t j = 0; j < BUSY_LADO_VISTA; j++)
+        for (int32_t i = 0; i < BUSY_LADO_VISTA; i++) {
+            int32_t x = xarea1 + BUSY_DESPLAZ + i, y = yarea1 + BUSY_DESPLAZ + j;
+            if (x > xarea2 || y > yarea2) PutPixel(pantalla, x, y, GetPixel(copia, i, j));
+        }
+}
+
+// Colours every pixel of the region into the layer and records the colour scale of row r.
+static void colorearegion(uint16_t dx, uint16_t dy, uint8_t k, uint8_t r, SDL_Surface* destino)
+{
+    const uint8_t* imagen = imagenmodelo();
+    int32_t ancho = xarea2 - xarea1 + 1;
+    SDL_LockSurface(destino);
+    for (int32_t y = yarea1; y <= yarea2; y++) {
+        const int32_t* fila = totales + (y - yarea1) * ancho;
+        uint8_t* p = static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + xarea1);
+        for (int32_t x = xarea1; x <= xarea2; x++, p += 3) {
+            int32_t total = fila[x - xarea1];
+            uint8_t entrada;
+            if (total == 0) {
+                entrada = uint8_t((imagen[(ALTO_MODELO - 1 - y) * ANCHO_MODELO + x] >> 4) + spgris);
+            } else {
+                if (hsolanual[k] == 0) hsolanual[k] = 1;
+                uint8_t t = tonosombra(total, hsolanual[k]);
+                entrada = uint8_t(t + spsomb);
+                escalacolor[r][t] = entrada;
+                if (total > escalacolor[r + 1][t]) escalacolor[r + 1][t] = total;
+            }
+            uint32_t c = palrgb[entrada];
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    }
+    SDL_UnlockSurface(destino);
+}
+
+static void pintagrafica(uint8_t k)
+{
+    if (k == 1) {
+        salegrafica(pantalla, POS_GRAFICA_AREA.x, POS_GRAFICA_AREA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
+                    PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[1], imagmes,
+                    pgrcolor, fuente9, 0, 78);
+        return;
+    }
+    if (pintarec != 3)
+        restauraregion(pantalla, pgrcolor, LIMPIA_GRAFICA_AREA_VISTA.x, LIMPIA_GRAFICA_AREA_VISTA.y,
+                       LIMPIA_GRAFICA_AREA_VISTA.ancho, LIMPIA_GRAFICA_AREA_VISTA.alto);
+    salegrafica(pantalla, POS_GRAFICA_ESCENA.x, POS_GRAFICA_ESCENA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
+                PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[0], imagmes, pgrcolor,
+                fuente9, 0, 117);
+}
+
+// Without an area both layers hold the same picture.
+static void copiaencapaarea(SDL_Surface* destino)
+{
+    SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1), Uint16(yarea2 - yarea1)};
+    SDL_Rect d = r;
+    if (SDL_BlitSurface(destino, &r, pantcalend2, &d) < 0) std::printf("ERROR copiando pantalla en pantcalend2\n");
+}
+
+void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
+{
+    (void)modo;  // the view is always coloured by hours of shade
+    Region guardada = guardaregion();
+    if (escena == 1) ponregion(Region{0, 0, anchobmp - 1, altobmp - 1});
+    SDL_Surface* copia = muestrabusy();
+    std::memset(areasombmes, 0, sizeof areasombmes);
+    bool area = pintarec == 3 && escena != 1;
+    uint8_t k = area ? 1 : 0;
+    uint8_t r = area ? FILA_ESCALA_AREA : 0;
+    hsolanual[k] = horasintervalo(k, 0, 0);
+    std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * 16 * (4 - r));
+    int32_t fondoarea = sumaregion(xarea1, yarea1, xarea2, yarea2, k, totales);
+    colorearegion(dx, dy, k, r, destino);
+    pescala = &escalacolor[r][0];
+    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (r == FILA_ESCALA_AREA ? ESCALA_AREA_DY : 0), ESCALA_ALTO,
+              ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
+    estadisticasvista(k, area ? BLOQUE_AREA : BLOQUE_ESCENA, xarea2 - xarea1 + 1, yarea2 - yarea1 + 1,
+                      area ? fondoarea : fondo);
+    pintagrafica(k);
+    limpiabusy(copia);
+    if (pintarec != 3 && escena == 0) copiaencapaarea(destino);
+    ponregion(guardada);
+    flags = 0;
+    SDL_FreeSurface(copia);
+    regencapas(capason);
+}
+
+void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho, const uint32_t* paleta,
+               const int32_t* escala, TTF_Font* fuentetexto, const uint32_t* fondo, int32_t base,
+               uint8_t estadoarea)
+{
+    enum : int32_t { MARGEN_BARRA = 14, MARGEN_ETIQUETAS = 24 };
+    int32_t n = 0;
+    for (int32_t t = 0; t < 16; t++)
+        if (escala[t] != 0) n++;
+    if (estadoarea == 0) restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, 2 * alto + MARGEN_ETIQUETAS);
+    restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, alto + MARGEN_BARRA);
+    int32_t cx = x;
+    if (n != 0) {
+        int32_t segmento = ancho / n, hechos = 0;
+        for (int32_t t = 0; t < 16; t++) {
+            if (escala[t] == 0) continue;
+            if (++hechos == n) segmento = ancho - cx;
+            Pinta_Rectangulo(s, cx, y, segmento, alto, int32_t(paleta[escala[t]]));
+            char etiqueta[16];
+            std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + 16]);
+            Escribe(s, cx + segmento, y + alto, fuentetexto, int32_t(paleta[PAL_TEXTO]), etiqueta, fondo, 0);
+            cx += segmento;
+        }
+    }
+    Cuadrado(s, x, y, cx, y + alto, COLOR_CONTORNO_ESCALA);
+}

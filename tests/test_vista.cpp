@@ -1,0 +1,113 @@
+// The model view: tone mapping, the colour scale bar and the view statistics of scene and area.
+#include "capas_prueba.h"
+#include "escena_prueba.h"
+
+#include "app/estado.h"
+#include "render/capas.h"
+#include "render/vista.h"
+
+static const uint32_t CONTORNO = 0xECEEF4;
+
+class Vista : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        creacapasprueba();
+        preparaescenaprueba(0x37);
+        capason = CAPA_ESCENA;
+        alpha[0] = 255;
+    }
+};
+
+TEST(Tonos, BoundariesFallAtMultiplesOfTheSelectedHoursOverFifteen)
+{
+    struct Caso {
+        int32_t total, horas;
+        uint8_t tono;
+    };
+    const Caso casos[] = {{1, 120, 0}, {7, 120, 0}, {8, 120, 1}, {15, 120, 1}, {16, 120, 2},
+                          {119, 120, 14}, {120, 120, 15}, {240, 120, 15}, {1, 1, 15}};
+    for (const Caso& c : casos) EXPECT_EQ(tonosombra(c.total, c.horas), c.tono) << c.total << "/" << c.horas;
+}
+
+TEST_F(Vista, NoShadeShowsTheModelGreyFullShadeBlackOneHourRed)
+{
+    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);   // every selected hour
+    mapahoras[0][20][11] = 1u << (PRUEBA_ORTO - 1);             // one hour in January
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    EXPECT_EQ(hsolanual[0], 12 * PRUEBA_LUZ);
+    EXPECT_EQ(GetPixel(pantcalend1, 10, 20), palrgb[239]);
+    EXPECT_EQ(GetPixel(pantcalend1, 11, 20), palrgb[224]);
+    EXPECT_EQ(GetPixel(pantcalend1, 12, 20), palrgb[208 + (0x37 >> 4)]);
+    EXPECT_EQ(GetPixel(pantalla, 10, 20), palrgb[239]);  // composed onto the screen
+    EXPECT_EQ(escalacolor[0][15], 239);
+    EXPECT_EQ(escalacolor[1][15], 12 * PRUEBA_LUZ);
+    EXPECT_EQ(escalacolor[0][0], 224);
+    EXPECT_EQ(escalacolor[1][0], 1);
+    // Without an area both layers hold the same picture.
+    EXPECT_EQ(GetPixel(pantcalend2, 10, 20), palrgb[239]);
+}
+
+TEST_F(Vista, ScaleBarSplitsItsWidthAmongTheTonesPresentAndEndsAtColumn786)
+{
+    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);
+    mapahoras[0][20][11] = 1u << (PRUEBA_ORTO - 1);
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    EXPECT_EQ(GetPixel(pantalla, 11, 617), palrgb[224]);
+    EXPECT_EQ(GetPixel(pantalla, 402, 617), palrgb[224]);
+    EXPECT_EQ(GetPixel(pantalla, 403, 617), palrgb[239]);
+    EXPECT_EQ(GetPixel(pantalla, 785, 617), palrgb[239]);
+    EXPECT_EQ(GetPixel(pantalla, 786, 617), CONTORNO);
+    EXPECT_EQ(GetPixel(pantalla, 10, 617), CONTORNO);
+}
+
+TEST_F(Vista, ScaleBarOfOneToneIsOneSegmentAndOfNoShadeOnlyItsOutline)
+{
+    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + 5);
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    EXPECT_EQ(cuentacolor(pantalla, 11, 617, 775, 1, palrgb[PAL_SOMBRA + 7]), 775);
+
+    mapahoras[0][20][10] = mapahoras[1][20][10] = 0;
+    iniciamapas();
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    EXPECT_EQ(cuentacolor(pantalla, 10, 614, 1, 8, CONTORNO), 8);
+    EXPECT_EQ(cuentacolor(pantalla, 11, 614, 790, 8, CONTORNO), 0);
+}
+
+TEST_F(Vista, ScenePercentagesLeaveOutTheBackgroundPixels)
+{
+    // One model pixel, shaded half of every month's selected hours; all others background.
+    fondo = PIXELES_MODELO - 1;
+    ponsombra(400, 300, PRUEBA_ORTO, PRUEBA_ORTO + 5);
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    for (int m = 0; m < 12; m++) EXPECT_FLOAT_EQ(estad[3][m][0], 50.0f) << m;
+    EXPECT_FLOAT_EQ(estad[3][12][0], 50.0f);
+}
+
+TEST_F(Vista, AreaPercentagesLeaveOutTheAreaBackgroundAndKeepTheBounds)
+{
+    pintarec = 3;
+    xarea1 = 100, yarea1 = 100, xarea2 = 109, yarea2 = 109;
+    for (int y = 100; y < 110; y++)
+        for (int x = 100; x < 110; x++) mapahoras[3][y][x] = BIT_FONDO;
+    mapahoras[3][105][105] = 0;
+    ponsombra(105, 105, PRUEBA_ORTO, PRUEBA_ORTO + 5);
+    volcadopantv2(0, 0, 1, 0, pantcalend2);
+    for (int m = 0; m < 12; m++) EXPECT_FLOAT_EQ(estad[2][m][0], 50.0f) << m;
+    EXPECT_EQ(xarea1, 100);
+    EXPECT_EQ(yarea2, 109);
+    EXPECT_EQ(pescala, &escalacolor[2][0]);
+    EXPECT_EQ(flags, 0u);
+}
+
+TEST_F(Vista, WholeSceneFlagUsesTheMainCalendarAndRestoresTheArea)
+{
+    pintarec = 3;
+    xarea1 = 100, yarea1 = 100, xarea2 = 109, yarea2 = 109;
+    ponsombra(700, 500, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    EXPECT_EQ(GetPixel(pantcalend1, 700, 500), palrgb[239]);
+    EXPECT_EQ(xarea1, 100);
+    EXPECT_EQ(xarea2, 109);
+    EXPECT_EQ(pescala, &escalacolor[0][0]);
+}
