@@ -1,0 +1,95 @@
+// Scene maker: writes synthetic ".olu" studies (a small city block under the real sun) so the
+// viewer and its tests have data. Globals of the maker and the functions its files share.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "scene/fichero.h"
+
+enum : int32_t {
+    ANCHO = ANCHO_MODELO,     // model width in pixels
+    ALTO = ALTO_MODELO,       // model height in pixels
+    PIXELES = PIXELES_MODELO, // pixels of one frame
+    ANIO_ESCENA = 2025,       // common year whose sun the scenes show
+    LUZ_FONDO = 255,          // light value of the pixels outside the model
+    LUZ_MAXIMA = 254,         // brightest light value inside the model
+    HORA_PRIMERA = 1,         // hour 1 is the first one with a bit in the hour masks
+    HORA_TOPE = 25,           // exclusive end of the hours of a day
+};
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double GRADO = PI / 180.0;
+constexpr double METROS_PIXEL = 0.5;       // ground size of one pixel
+constexpr double PENDIENTE_TEJADO = 30.0;  // pitch of the gable roofs, degrees
+
+// Where the sun is seen from: degrees north, degrees east, hours ahead of universal time.
+struct Lugar {
+    double latitud;
+    double longitud;
+    double zona;
+};
+
+// Daylight of one day: the first daylight hour and how many hours follow it.
+struct Jornada {
+    int32_t primera;
+    int32_t horas;
+};
+
+// Sun seen from a place: elevation in degrees and the horizontal unit vector towards it.
+struct Sol {
+    double elevacion;
+    double este;
+    double norte;
+};
+
+// Options of the command line, with their defaults once leeopciones has run.
+struct Opciones {
+    int32_t tipo;
+    Lugar lugar;
+    uint8_t dias[DIAS];     // 1 = day d + 1 is computed in every month with data
+    uint8_t meses[MESES];   // 1 = month m has data
+    int32_t diaref;
+    char nombre[LARGO_NOMBRE];
+    uint32_t semilla;
+    int32_t umbral;
+    int32_t roto;           // entry of the broken-file table, -1 for a valid file
+    int32_t parametroroto;  // the N of truncado:N
+    bool consol;            // --sol given: print the sun of one date instead of a file
+    int32_t solanio, solmes, soldia;
+    const char* salida;
+};
+
+extern Opciones opciones;                       // the options of this run
+extern float alturas[ALTO][ANCHO];              // height in metres, screen row from the top
+extern uint8_t clases[ALTO][ANCHO];             // what covers each pixel: CLASE_*
+extern uint8_t facetas[ALTO][ANCHO];            // roof slope of each pixel: FACETA_*
+extern uint8_t plano[ALTO][ANCHO];              // grey plan of the model, screen row from the top
+extern int32_t diacuadros[MESES][DIAS];         // frames stored per day
+extern int32_t diaorto[MESES][DIAS];        // first daylight hour per day
+extern int32_t dialuz[MESES][DIAS];           // daylight hours per day
+extern int32_t mescuadros[MESES];               // frames stored per month
+extern const int32_t diasmes[MESES];            // days of each month of a common year
+
+enum : uint8_t { CLASE_FUERA, CLASE_SUELO, CLASE_CALLE, CLASE_PATIO, CLASE_TEJADO, CLASES };
+enum : uint8_t { FACETA_PLANA, FACETA_NORTE, FACETA_ESTE, FACETA_SUR, FACETA_OESTE, FACETAS };
+
+// Options (opciones.cpp): false and a message on stderr when the command line is wrong.
+bool leeopciones(int argc, char** argv);
+void muestrauso();
+
+// Sun (sol.cpp).
+bool esbisiesto(int32_t anio);
+Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar);
+Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar* lugar);
+double elevacionmediodia(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar);
+void llenacalendario(const Opciones* op);
+
+// Model (modelo.cpp) and light (luz.cpp).
+void construyemodelo(uint32_t semilla);
+void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
+
+// File (fichero.cpp): the whole file in memory, and the broken variants.
+void componefichero(const Opciones* op, std::vector<uint8_t>* fichero);
+bool rompefichero(int32_t clase, int32_t parametro, std::vector<uint8_t>* fichero);
+int32_t buscaroto(const char* nombre);  // entry of the broken-file table, -1 if unknown
+bool rotopidecuadros(int32_t clase);    // the defect lives in the frames

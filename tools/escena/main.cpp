@@ -1,0 +1,58 @@
+// ombralumina-escena: makes a synthetic ".olu" scene (or a broken one for the loader's tests),
+// or prints the sun of one date with --sol.
+#include <cstdio>
+
+#include "tools/escena/escena.h"
+
+static const int EXIT_USO = 2;
+static const int EXIT_ESCRITURA = 1;
+
+static int imprimesol(const Opciones* op)
+{
+    Jornada j = calculajornada(op->solanio, op->solmes, op->soldia, &op->lugar);
+    double elevacion = elevacionmediodia(op->solanio, op->solmes, op->soldia, &op->lugar);
+    std::printf("orto %d ocaso %d elevacion %.2f\n", j.primera, j.primera + j.horas, elevacion);
+    return 0;
+}
+
+static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+{
+    FILE* f = std::fopen(nombre, "wb");
+    if (!f) return false;
+    bool bien = std::fwrite(fichero->data(), 1, fichero->size(), f) == fichero->size();
+    return std::fclose(f) == 0 && bien;
+}
+
+static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
+{
+    int32_t meses = 0, dias = 0, cuadros = 0;
+    for (int32_t m = 0; m < MESES; m++) {
+        meses += mescuadros[m] > 0;
+        cuadros += mescuadros[m];
+        for (int32_t d = 0; d < DIAS; d++) dias += diacuadros[m][d] > 0;
+    }
+    std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s\n", op->salida, op->tipo,
+                meses, dias, cuadros, fichero->size(), op->roto >= 0 ? " (dañado a propósito)" : "");
+}
+
+int main(int argc, char** argv)
+{
+    if (!leeopciones(argc, argv)) {
+        muestrauso();
+        return EXIT_USO;
+    }
+    if (opciones.consol) return imprimesol(&opciones);
+    std::vector<uint8_t> fichero;
+    componefichero(&opciones, &fichero);
+    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
+        muestrauso();
+        return EXIT_USO;
+    }
+    if (!guardafichero(opciones.salida, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
+        return EXIT_ESCRITURA;
+    }
+    resume(&opciones, &fichero);
+    return 0;
+}

@@ -1,0 +1,227 @@
+// Command line of the scene maker: one table of options, each with the reader of its value.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/escena/escena.h"
+
+Opciones opciones;
+
+static const char* const NOMBRE_DEFECTO = "Manzana de ejemplo";
+static const int32_t DIA_DEFECTO = 15;
+static const int32_t UMBRAL_DEFECTO = 40;
+static const int32_t UMBRAL_MAXIMO = LUZ_MAXIMA - 1;  // a lit pixel needs a value above it
+static const double ZONA_MAXIMA = 14.0;
+static int32_t primerdia;  // first day of --dias as written, the default reference day
+
+static bool leeentero(const char* texto, long menor, long mayor, long* valor)
+{
+    char* fin;
+    errno = 0;
+    *valor = std::strtol(texto, &fin, 10);
+    return *texto && !*fin && errno == 0 && *valor >= menor && *valor <= mayor;
+}
+
+static bool leereal(const char* texto, double menor, double mayor, double* valor)
+{
+    char* fin;
+    *valor = std::strtod(texto, &fin);
+    return *texto && !*fin && *valor >= menor && *valor <= mayor;
+}
+
+// A comma list of numbers from 1 to mayor into flags; the first number into primero.
+static bool leelista(const char* texto, long mayor, uint8_t* marcas, int32_t* primero)
+{
+    char copia[LARGO_NOMBRE];
+    if (!*texto || std::strlen(texto) >= sizeof(copia)) return false;
+    std::strcpy(copia, texto);
+    std::memset(marcas, 0, (size_t)mayor);
+    *primero = 0;
+    for (char* pieza = copia; pieza;) {
+        char* coma = std::strchr(pieza, ',');
+        if (coma) *coma = 0;
+        long n;
+        if (!leeentero(pieza, 1, mayor, &n)) return false;
+        marcas[n - 1] = 1;
+        if (!*primero) *primero = (int32_t)n;
+        pieza = coma ? coma + 1 : nullptr;
+    }
+    return true;
+}
+
+static bool leetipo(const char* v)
+{
+    long n;
+    if (!leeentero(v, TIPO_CUADROS, TIPO_MAPA, &n)) return false;
+    opciones.tipo = (int32_t)n;
+    return true;
+}
+
+static bool leelatitud(const char* v)
+{
+    return leereal(v, -90.0, 90.0, &opciones.lugar.latitud);
+}
+
+static bool leelongitud(const char* v)
+{
+    return leereal(v, -180.0, 180.0, &opciones.lugar.longitud);
+}
+
+static bool leezona(const char* v)
+{
+    return leereal(v, -ZONA_MAXIMA, ZONA_MAXIMA, &opciones.lugar.zona);
+}
+
+static bool leedias(const char* v)
+{
+    return leelista(v, DIAS, opciones.dias, &primerdia);
+}
+
+static bool leemeses(const char* v)
+{
+    int32_t primero;
+    return leelista(v, MESES, opciones.meses, &primero);
+}
+
+static bool leediaref(const char* v)
+{
+    long n;
+    if (!leeentero(v, 1, DIAS, &n)) return false;
+    opciones.diaref = (int32_t)n;
+    return true;
+}
+
+static bool leenombre(const char* v)
+{
+    if (std::strlen(v) >= LARGO_NOMBRE) return false;
+    std::strcpy(opciones.nombre, v);
+    return true;
+}
+
+static bool leesemilla(const char* v)
+{
+    char* fin;
+    errno = 0;
+    unsigned long n = std::strtoul(v, &fin, 10);
+    if (!*v || *fin || *v == '-' || errno != 0 || n > 0xFFFFFFFFul) return false;
+    opciones.semilla = (uint32_t)n;
+    return true;
+}
+
+static bool leeumbral(const char* v)
+{
+    long n;
+    if (!leeentero(v, 0, UMBRAL_MAXIMO, &n)) return false;
+    opciones.umbral = (int32_t)n;
+    return true;
+}
+
+static bool leeroto(const char* v)
+{
+    opciones.roto = buscaroto(v);
+    if (opciones.roto < 0) return false;
+    const char* dospuntos = std::strchr(v, ':');
+    long n = 0;
+    if (dospuntos && !leeentero(dospuntos + 1, 0, 0x7FFFFFFF, &n)) return false;
+    opciones.parametroroto = (int32_t)n;
+    return true;
+}
+
+static bool leesol(const char* v)
+{
+    int32_t a, m, d;
+    char resto;
+    if (std::strlen(v) != 10 || std::sscanf(v, "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3) return false;
+    if (m < 1 || m > MESES || d < 1) return false;
+    int32_t largo = diasmes[m - 1] + (m == 2 && esbisiesto(a));
+    if (d > largo) return false;
+    opciones.consol = true;
+    opciones.solanio = a;
+    opciones.solmes = m;
+    opciones.soldia = d;
+    return true;
+}
+
+struct Opcion {
+    const char* nombre;
+    bool (*lee)(const char* valor);  // false: the value is not acceptable
+};
+
+static const Opcion tablaopciones[] = {
+    {"--tipo", leetipo},         {"--latitud", leelatitud}, {"--longitud", leelongitud},
+    {"--zona", leezona},         {"--dias", leedias},       {"--diaref", leediaref},
+    {"--meses", leemeses},       {"--nombre", leenombre},   {"--semilla", leesemilla},
+    {"--umbral", leeumbral},     {"--roto", leeroto},       {"--sol", leesol},
+};
+static const int32_t OPCIONES = sizeof(tablaopciones) / sizeof(tablaopciones[0]);
+
+static void ponedefectos()
+{
+    std::memset(&opciones, 0, sizeof(opciones));
+    opciones.tipo = TIPO_CUADROS;
+    opciones.lugar = {40.42, -3.70, 1.0};
+    opciones.dias[DIA_DEFECTO - 1] = 1;
+    primerdia = DIA_DEFECTO;
+    std::memset(opciones.meses, 1, sizeof(opciones.meses));
+    std::strcpy(opciones.nombre, NOMBRE_DEFECTO);
+    opciones.semilla = 1;
+    opciones.umbral = UMBRAL_DEFECTO;
+    opciones.roto = -1;
+}
+
+static bool rechaza(const char* mensaje, const char* arg)
+{
+    std::fprintf(stderr, "ombralumina-escena: %s%s\n", mensaje, arg);
+    return false;
+}
+
+static const Opcion* buscaopcion(const char* nombre)
+{
+    for (int32_t i = 0; i < OPCIONES; i++)
+        if (std::strcmp(tablaopciones[i].nombre, nombre) == 0) return &tablaopciones[i];
+    return nullptr;
+}
+
+bool leeopciones(int argc, char** argv)
+{
+    ponedefectos();
+    for (int32_t i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-') {
+            const Opcion* op = buscaopcion(arg);
+            if (!op) return rechaza("opción desconocida: ", arg);
+            if (i + 1 >= argc) return rechaza("falta el valor de ", arg);
+            if (!op->lee(argv[++i])) return rechaza("valor no válido: ", argv[i]);
+        } else if (!opciones.salida) {
+            opciones.salida = arg;
+        } else {
+            return rechaza("sobra el argumento: ", arg);
+        }
+    }
+    if (!opciones.diaref) opciones.diaref = primerdia;
+    if (!opciones.consol && !opciones.salida) return rechaza("falta ", "SALIDA.olu");
+    if (opciones.roto >= 0 && rotopidecuadros(opciones.roto) && opciones.tipo != TIPO_CUADROS)
+        return rechaza("ese defecto solo cabe en un fichero de ", "--tipo 1");
+    return true;
+}
+
+void muestrauso()
+{
+    std::fprintf(stderr,
+                 "uso: ombralumina-escena [opciones] SALIDA.olu\n"
+                 "     ombralumina-escena [opciones] --sol AAAA-MM-DD\n"
+                 "  --tipo 1|2          1 cuadros codificados, 2 mapa de horas (1)\n"
+                 "  --latitud G         grados al norte (40.42)\n"
+                 "  --longitud G        grados al este (-3.70)\n"
+                 "  --zona H            horas de adelanto sobre el tiempo universal (1)\n"
+                 "  --dias LISTA        días del mes calculados, p. ej. 8,22 (15)\n"
+                 "  --diaref N          día de referencia (el primero de --dias)\n"
+                 "  --meses LISTA       meses con datos, 1-12 (todos)\n"
+                 "  --nombre TEXTO      nombre de la escena, Windows-1252 (Manzana de ejemplo)\n"
+                 "  --semilla N         variante del barrio (1)\n"
+                 "  --umbral N          luz máxima de sombra, 0-253 (40)\n"
+                 "  --roto CLASE        fichero dañado: firma, tamano, tipo, tipo0, longitud00,\n"
+                 "                      longitudcero, truncado:N, indice\n"
+                 "  --sol AAAA-MM-DD    escribe 'orto H ocaso H elevacion G' de esa fecha\n");
+}
