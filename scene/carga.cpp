@@ -1,0 +1,239 @@
+// Scene loading: the waiting state, the open dialog, reading and validating the chosen file,
+// and the initialisation that fills the engine and draws the first screen of the scene.
+#include "scene/carga.h"
+
+#include "app/estado.h"
+#include "app/inicio.h"
+#include "app/layout.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "engine/umbrales.h"
+#include "panels/botonera.h"
+#include "panels/calendarios.h"
+#include "render/capas.h"
+#include "render/primitivas.h"
+#include "render/vista.h"
+#include "scene/dialogos.h"
+#include "scene/fichero.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+char nombre_arch_reg[LARGO_NOMBRE_ARCH];
+char* namereg = nombre_arch_reg;
+
+static const char FILTRO_OLU[] = "olu files\0*.olu\0";
+static const char* const TITULO_ABRIR = "Seleccione archivo de Ombralumina";
+static const uint32_t BOTON_ABRIR = 1;
+static const SDLKey TECLA_ABRIR = SDLK_o;
+static const uint32_t PAUSA_ESPERA_MS = 10;  // keeps the wait from spinning a core
+
+static void pintafondocompleto()
+{
+    vuelcagrafico(pantalla, 0, 0, GRFONDO_ANCHO, GRFONDO_ALTO, GRFONDO_ANCHO, pgrcolor);
+}
+
+static void pintabotonera() { botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones)); }
+
+static void abredialogo()
+{
+    Abrir(nullptr, FILTRO_OLU, nullptr, TITULO_ABRIR, path, namereg);
+}
+
+// Polls until the open button is released, o is pressed or the window is closed.
+// Returns false on a close request.
+static bool esperaorden()
+{
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) return false;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == TECLA_ABRIR) return true;
+            if (e.type == SDL_MOUSEBUTTONUP) {
+                xm = e.button.x;
+                ym = e.button.y;
+                if (e.button.button == SDL_BUTTON_LEFT && HIT_ABRIR.contiene(xm, ym)) return true;
+            }
+        }
+        SDL_Delay(PAUSA_ESPERA_MS);
+    }
+}
+
+// The waiting state: background and button bar only, until a read attempt is accepted.
+static void esperaescena()
+{
+    for (;;) {
+        pintafondocompleto();
+        pintabotonera();
+        SDL_Flip(pantalla);
+        if (!esperaorden()) std::exit(1);
+        tiempo = 0;
+        botones |= BOTON_ABRIR;
+        pintabotonera();
+        SDL_Flip(pantalla);
+        abredialogo();
+        if (nombre_arch_reg[0] == 0) {
+            botones = 0;
+            continue;
+        }
+        if (intentalectura(false) == LECTURA_ACEPTADA) return;
+    }
+}
+
+static void descartabuffer()
+{
+    std::free(punt1);
+    punt1 = nullptr;
+    punt4 = nullptr;
+    dimreg = 0;
+}
+
+static ResultadoLectura rechaza(uint8_t codigo)
+{
+    descartabuffer();
+    onerrorexit(codigo, 1);
+    botones = 0;
+    return LECTURA_RECHAZADA;
+}
+
+// Length of the file, or -1 when it cannot be opened or measured (or does not fit 32 bits).
+static int32_t midearchivo(const char* nombre)
+{
+    FILE* f = std::fopen(nombre, "rb");
+    if (!f) return -1;
+    long largo = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) largo = std::ftell(f);
+    std::fclose(f);
+    return (largo < 0 || largo > INT32_MAX) ? -1 : int32_t(largo);
+}
+
+ResultadoLectura intentalectura(bool recarga)
+{
+    descartabuffer();
+    int32_t largo = midearchivo(nombre_arch_reg);
+    if (largo < 0) {
+        if (recarga) onerrorexit(4, 0);
+        return rechaza(4);
+    }
+    punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
+    if (!punt1) onerrorexit(2, 0);
+    punt4 = reinterpret_cast<uint32_t*>(punt1);
+    dimreg = largo;
+    uint8_t r = vuelcareg(punt1, dimreg, nombre_arch_reg, TIPO_MAXIMO);
+    if (r == 1) return rechaza(4);
+    if (r != 0 || !compruebaestructura(punt1, dimreg)) return rechaza(5);
+    return LECTURA_ACEPTADA;
+}
+
+static void muestracargando()
+{
+    TTF_SetFontStyle(fuente11, TTF_STYLE_BOLD);
+    Escribe(pantalla, POS_CARGANDO.x, POS_CARGANDO.y, fuente11, int32_t(palrgb[PAL_GRIS_OSCURO]),
+            "Cargando...", pgrcolor, 0);
+    TTF_SetFontStyle(fuente11, TTF_STYLE_NORMAL);
+    iconobusy(pantalla, CENTRO_BUSY_CARGA.x, CENTRO_BUSY_CARGA.y, pbusy, 0);
+}
+
+// The grey model picture, bottom row first in the file, into imagbase.
+static void pintamodelo()
+{
+    const uint8_t* imagen = imagenmodelo();
+    for (int32_t y = 0; y < ALTO_MODELO; y++)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+            uint8_t b = imagen[(ALTO_MODELO - 1 - y) * ANCHO_MODELO + x];
+            PutPixel(imagbase, x, y, palrgb[uint8_t((b >> 4) + spgris)]);
+        }
+}
+
+static void llenamapa()
+{
+    int32_t tipo = leecampo(OFS_TIPO);
+    if (tipo == TIPO_CUADROS) {
+        actualizamapas();
+    } else if (tipo == TIPO_MAPA) {
+        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        cuentafondo();
+    }
+}
+
+static void pintaflechas()
+{
+    for (int32_t x : FLECHAS_X) vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
+}
+
+static void pintabarras()
+{
+    barrahoras(pantalla, BARRA_X_PRINCIPAL, BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras, horamin[0],
+               horamax[0], horamin[1], horamax[1], ppalrgb, fuente, pgrcolor);
+    barrahoras(pantalla, BARRA_X_AREA, BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras, horamin[0],
+               horamax[0], horamin[2], horamax[2], ppalrgb, fuente, pgrcolor);
+}
+
+static void pintaprimerapantalla()
+{
+    volcadopantv2(0, 0, 1, 0, pantcalend1);
+    pintaflechas();
+    pintabarras();
+    printcalendarios(pantalla, POS_CALENDARIOS.x, POS_CALENDARIOS.y, ppalrgb, fuente, ptextmeses, bot16x32,
+                     pscrmes, pscrdia, pgrcolor, puntdatosini);
+    pintasliders();
+}
+
+void iniciaescena(bool arranque)
+{
+    botones = 0;
+    if (arranque) pintabotonera();
+    muestracargando();
+    std::memcpy(datosini, punt1, TAM_DATOSINI);
+    pintamodelo();
+    iniciaseleccion();
+    llenamapa();
+    pintaprimerapantalla();
+}
+
+void esperaprimeraescena()
+{
+    esperaescena();
+    iniciaescena(true);
+}
+
+// Everything of the previous scene goes: thresholds, area, layers, sliders, marks.
+static void reiniciaescena()
+{
+    pintafondocompleto();
+    botones &= BOTON_ABRIR;
+    limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
+    espera = 0;
+    pintabotonera();
+    SDL_Flip(pantalla);
+    Inicia_variables();
+    fondo = 0;
+    areacompleta();
+    pintarec = 0;
+    capason = CAPA_ESCENA;
+    std::memset(alpha, 255, sizeof alpha);
+    onalpha = 0;
+    flags = 0;
+    ventana = 0;
+    descartabuffer();
+    pintafondocompleto();
+    pintabotonera();
+    SDL_Flip(pantalla);
+}
+
+void protocolocarga()
+{
+    reiniciaescena();
+    nombre_arch_reg[0] = 0;
+    abredialogo();
+    bool aceptado = nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
+    if (!aceptado) {
+        botones = 0;
+        esperaescena();
+    }
+    iniciaescena(false);
+}
