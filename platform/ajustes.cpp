@@ -17,14 +17,15 @@ char ajuste_dialogo[LARGO_AJUSTE];
 char ajuste_abridor[LARGO_AJUSTE];
 
 const char* const FUENTE_WINDOWS = "C:/WINDOWS/Fonts/arial.ttf";
-const char* const FUENTE_RESERVA = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+const char* const FUENTE_RESERVA =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 static const char* const FAMILIA_FUENTE = "Arial";
 
 struct Ajuste {
-    const char* variable;            // environment variable
-    char* valor;                     // buffer of LARGO_AJUSTE bytes
-    const char* defecto;             // fixed default, or null: buscadefecto finds it
+    const char* variable;  // environment variable
+    char* valor;           // buffer of LARGO_AJUSTE bytes
+    const char* defecto;   // fixed default, or null: buscadefecto finds it
     void (*buscadefecto)(char* valor);
 };
 

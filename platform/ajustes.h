@@ -3,14 +3,14 @@
 
 enum : int { LARGO_AJUSTE = 1024 };
 
-extern char ajuste_fuente[LARGO_AJUSTE];    // OMBRALUMINA_FUENTE: TrueType font file
-extern char ajuste_web[LARGO_AJUSTE];       // OMBRALUMINA_WEB: product web address
-extern char ajuste_mail[LARGO_AJUSTE];      // OMBRALUMINA_MAIL: contact address
-extern char ajuste_dialogo[LARGO_AJUSTE];   // OMBRALUMINA_DIALOGO: file-chooser program
-extern char ajuste_abridor[LARGO_AJUSTE];   // OMBRALUMINA_ABRIDOR: opens a file or address
+extern char ajuste_fuente[LARGO_AJUSTE];   // OMBRALUMINA_FUENTE: TrueType font file
+extern char ajuste_web[LARGO_AJUSTE];      // OMBRALUMINA_WEB: product web address
+extern char ajuste_mail[LARGO_AJUSTE];     // OMBRALUMINA_MAIL: contact address
+extern char ajuste_dialogo[LARGO_AJUSTE];  // OMBRALUMINA_DIALOGO: file-chooser program
+extern char ajuste_abridor[LARGO_AJUSTE];  // OMBRALUMINA_ABRIDOR: opens a file or address
 
-extern const char* const FUENTE_WINDOWS;    // the font path looked for first
-extern const char* const FUENTE_RESERVA;    // the font used when fontconfig finds none
+extern const char* const FUENTE_WINDOWS;  // the font path looked for first
+extern const char* const FUENTE_RESERVA;  // the font used when fontconfig finds none
 
 // Fills every setting; the font default asks fontconfig when needed. May be called again
 // to pick up a changed environment. A value that does not fit is refused with a line on

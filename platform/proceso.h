@@ -11,7 +11,8 @@ enum : int { PROCESO_NO_INICIA = -1 };
 // returns its exit status (128 + signal when a signal ended it) or PROCESO_NO_INICIA. Its
 // standard output is kept in salida, at most capacidad - 1 bytes and NUL-terminated;
 // *escritos receives how many bytes it wrote in all, so more than capacidad - 1 means cut.
-int capturasalida(const char* const* argumentos, char* salida, int32_t capacidad, int32_t* escritos);
+int capturasalida(const char* const* argumentos, char* salida, int32_t capacidad,
+                  int32_t* escritos);
 // Starts the program detached and does not wait for it; it is never left as a zombie.
 // Returns false when it could not be started.
 bool lanzaprograma(const char* const* argumentos);

@@ -10,11 +10,11 @@
 #include <cstring>
 
 enum : int32_t {
-    MAX_FILTROS = 8,                    // filter pairs passed on; more are left out
-    MAX_ARGUMENTOS = 6 + MAX_FILTROS,   // program, mode, save, overwrite, title, name, filters
-    LARGO_ARGUMENTO = 2048,             // folder (288) and a converted name (3 x 260) fit
-    LARGO_CONVERTIDO = 1024,            // a converted title or name
-    LARGO_SALIDA = 4096,                // output kept; the real length is counted apart
+    MAX_FILTROS = 8,                   // filter pairs passed on; more are left out
+    MAX_ARGUMENTOS = 6 + MAX_FILTROS,  // program, mode, save, overwrite, title, name, filters
+    LARGO_ARGUMENTO = 2048,            // folder (288) and a converted name (3 x 260) fit
+    LARGO_CONVERTIDO = 1024,           // a converted title or name
+    LARGO_SALIDA = 4096,               // output kept; the real length is counted apart
 };
 
 static const char* const VARIABLE_DIALOGO = "OMBRALUMINA_DIALOGO";
@@ -43,8 +43,9 @@ static bool ponenombre(const PeticionSelector& p)
         nombre = convertido;
     }
     const char* carpeta = p.carpeta && *p.carpeta ? p.carpeta : ".";
-    int n = nombre[0] == '/' ? std::snprintf(argnombre, LARGO_ARGUMENTO, "--filename=%s", nombre)
-                             : std::snprintf(argnombre, LARGO_ARGUMENTO, "--filename=%s/%s", carpeta, nombre);
+    int n = nombre[0] == '/'
+                ? std::snprintf(argnombre, LARGO_ARGUMENTO, "--filename=%s", nombre)
+                : std::snprintf(argnombre, LARGO_ARGUMENTO, "--filename=%s/%s", carpeta, nombre);
     anadeargumento(argnombre);
     return cabe(n);
 }
@@ -65,8 +66,8 @@ static bool ponefiltros(const char* filtro)
     for (int32_t i = 0; d && *d && i < MAX_FILTROS; i++) {
         const char* patron = d + std::strlen(d) + 1;
         if (!*patron) break;
-        if (!cabe(std::snprintf(argfiltros[i], LARGO_ARGUMENTO, "--file-filter=%s | %s", d, patron)))
-            return false;
+        int n = std::snprintf(argfiltros[i], LARGO_ARGUMENTO, "--file-filter=%s | %s", d, patron);
+        if (!cabe(n)) return false;
         anadeargumento(argfiltros[i]);
         d = patron + std::strlen(patron) + 1;
     }

@@ -6,13 +6,13 @@
 enum : int32_t { LARGO_AVISO = 256 };  // room for a notice of the chooser
 
 struct PeticionSelector {
-    uint8_t guardar;            // 1: save chooser; 0: open chooser, existing files only
-    uint8_t confirmar;          // 1: ask before replacing an existing file
-    const char* titulo;         // Windows-1252; null for the chooser's own
-    const char* carpeta;        // start folder, as the file system spells it
-    const char* propuesto;      // proposed name, relative to carpeta or absolute; may be null
-    uint8_t propuesto1252;      // 1: propuesto is a Windows-1252 text; 0: chooser bytes
-    const char* filtro;         // description and pattern pairs, each NUL-ended, then a NUL
+    uint8_t guardar;        // 1: save chooser; 0: open chooser, existing files only
+    uint8_t confirmar;      // 1: ask before replacing an existing file
+    const char* titulo;     // Windows-1252; null for the chooser's own
+    const char* carpeta;    // start folder, as the file system spells it
+    const char* propuesto;  // proposed name, relative to carpeta or absolute; may be null
+    uint8_t propuesto1252;  // 1: propuesto is a Windows-1252 text; 0: chooser bytes
+    const char* filtro;     // description and pattern pairs, each NUL-ended, then a NUL
 };
 
 // Returns true with the chosen path in elegido (the chooser's bytes, no line feed). False is

@@ -5,8 +5,8 @@
 #include <cstring>
 
 enum : uint32_t {
-    PRIMERO_TABLA = 0x80,     // first byte the table covers
-    LARGO_TABLA = 32,         // 0x80-0x9F
+    PRIMERO_TABLA = 0x80,  // first byte the table covers
+    LARGO_TABLA = 32,      // 0x80-0x9F
     FIN_ASCII = 0x80,
     FIN_DOS_BYTES = 0x800,
     FIN_TRES_BYTES = 0x10000,
@@ -17,10 +17,10 @@ enum : uint32_t {
 };
 
 static const uint16_t CP1252_ALTOS[LARGO_TABLA] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80-0x87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 0x88-0x8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90-0x97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 0x98-0x9F
 };
 static_assert(sizeof(CP1252_ALTOS) / sizeof(CP1252_ALTOS[0]) == LARGO_TABLA, "0x80-0x9F");
 
@@ -77,12 +77,24 @@ bool pasaautf8(char* destino, int32_t capacidad, const char* origen)
     return true;
 }
 
+// Bytes of the sequence that a lead byte starts; 0 for a byte that cannot start one.
+static int32_t largosecuencia(uint8_t b)
+{
+    static const struct {
+        uint8_t tope;   // lead bytes below this one...
+        int32_t largo;  // ...start a sequence of this length
+    } PRIMEROS[] = {{0x80, 1}, {0xC0, 0}, {0xE0, 2}, {0xF0, 3}, {0xF8, 4}};
+    for (const auto& p : PRIMEROS)
+        if (b < p.tope) return p.largo;
+    return 0;
+}
+
 // Decodes one UTF-8 character at s. Returns the bytes it takes (at least 1) and sets c, or
 // sets valido to false for a malformed, overlong or surrogate sequence (then 1 byte is eaten).
 static int32_t decodificautf8(const uint8_t* s, uint32_t* c, bool* valido)
 {
     static const uint32_t MINIMO[4] = {0, FIN_ASCII, FIN_DOS_BYTES, FIN_TRES_BYTES};
-    int32_t largo = s[0] < 0x80 ? 1 : s[0] < 0xC0 ? 0 : s[0] < 0xE0 ? 2 : s[0] < 0xF0 ? 3 : s[0] < 0xF8 ? 4 : 0;
+    int32_t largo = largosecuencia(s[0]);
     *valido = false;
     if (largo == 0) return 1;
     uint32_t v = largo == 1 ? s[0] : s[0] & (0x7Fu >> largo);

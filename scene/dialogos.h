@@ -30,13 +30,13 @@ struct OPENFILENAMEA {
 static_assert(sizeof(void*) != 4 || sizeof(OPENFILENAMEA) == 76, "the Windows record layout");
 
 enum : uint32_t {
-    TAMANO_OFN = 76,               // lStructSize of the Windows record
-    CAPACIDAD_ARCHIVO = 260,       // nMaxFile: the file buffer, final NUL included
+    TAMANO_OFN = 76,          // lStructSize of the Windows record
+    CAPACIDAD_ARCHIVO = 260,  // nMaxFile: the file buffer, final NUL included
     OFN_OVERWRITEPROMPT = 0x2,
     OFN_HIDEREADONLY = 0x4,
     OFN_PATHMUSTEXIST = 0x800,
     OFN_FILEMUSTEXIST = 0x1000,
-    FLAGS_ABRIR = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,   // 0x1804
+    FLAGS_ABRIR = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,      // 0x1804
     FLAGS_GUARDAR = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,  // 0x806
 };
 
