@@ -16,13 +16,13 @@ extern float estad[4][13][3];             // statistics blocks: point hours, poi
 extern float* pestad;
 
 void actualizamapas();                    // decodes the frames of the scene in punt1
+int32_t cuentafondo();                    // fondo of a copied map: pixels with bit 31 in some month
 uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo);
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
 void iniciamapas();                       // empties the hour map, the light sums and fondo
-void cuentafondo();                       // fondo of a stored hour map: pixels flagged in some month
 
 // Whole-region pass of the model view: the twelve-month shade total of every pixel of the
 // rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point

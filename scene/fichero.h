@@ -4,6 +4,7 @@
 #include <cstdint>
 
 enum : int32_t {
+    LARGO_CABEZA_CHEQUEO = 9,      // bytes the three checks of vuelcareg look at
     FIRMA_ESCENA = 173,            // signature byte at offset 0
     OFS_TAMANO = 4,                // uint32 file size
     OFS_TIPO = 8,                  // int32 data type (1 frames, 2 stored hour map)
@@ -18,6 +19,7 @@ enum : int32_t {
     OFS_IMAGEN = 4868,             // uint8[600][800] model image, bottom row first
     TAM_DATOSINI = 484872,         // bytes of the scene record
     OFS_DATOS = 484880,            // frame index or stored hour map
+    TAM_MAPA_GUARDADO = 23040000,  // bytes of a stored hour map
     TIPO_CUADROS = 1,
     TIPO_MAPA = 2,
     TIPO_MAXIMO = 2,               // highest accepted data type byte
@@ -37,7 +39,8 @@ extern uint8_t* punt1;     // the whole scene data file, kept until the next loa
 extern uint32_t* punt4;    // the same buffer as 32-bit integers
 extern int32_t dimreg;     // length of the file in punt1
 
-// Fields of the scene record (little-endian, read through puntdatosini).
+// Fields of the scene record (little-endian, read through puntdatosini). A month above 11 or a
+// day above 30 reads as 0, so a broken reference day never leaves the tables.
 int32_t leecampo(int32_t offset);                    // int32 at a byte offset of the record
 int32_t cuadrosdia(uint8_t mes, uint8_t dia);        // frames stored for the day
 int32_t horaorto(uint8_t mes, uint8_t dia);          // first daylight hour of the day
@@ -45,10 +48,17 @@ int32_t horasluz(uint8_t mes, uint8_t dia);          // daylight length of the d
 int32_t cuadrosmes(uint8_t mes);                     // frames stored for the month
 int32_t diareferencia();                             // reference day, 1-based
 const uint8_t* imagenmodelo();                       // model image, bottom row first
+// The scene name, up to its NUL or its 256 bytes, into destino (capacidad bytes, NUL-ended).
+void copianombreescena(char* destino, int32_t capacidad);
 
 // Validation of a file read from disk into buffer; result 0 accepted, 1 cannot be opened,
 // 2 bad signature, 3 size field differs, 4 data type byte too high.
 uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t tipomaximo);
+// The three checks of vuelcareg on the first leidos bytes of a file (signature after byte 0,
+// size field after byte 7, data type byte after byte 8, stopping at the first failure).
+// *guardados: how many bytes a byte-by-byte read has stored when it stops (may be null).
+uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, int32_t tipomaximo,
+                        int32_t* guardados);
 // Checks that an accepted buffer really holds what its head promises; false: damaged.
 bool compruebaestructura(const uint8_t* buffer, int32_t largo);
 // Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
