@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char* const ESCENA = OMBRA_BINARY_DIR "/tools/ombralumina-escena";
 
@@ -31,7 +32,8 @@ const int diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // The scenes the tests share: a frames file and a stored-map file of the same options.
 const char* const OPCIONES_BASE =
-    "--dias 8,22 --meses 6,12 --semilla 7 --diaref 22 --nombre 'Plaza Espa\xF1" "a'";
+    "--dias 8,22 --meses 6,12 --semilla 7 --diaref 22 --nombre 'Plaza Espa\xF1"
+    "a'";
 const char* const OPCIONES_CORTAS = "--meses 6 --dias 21 --semilla 7";
 
 struct Salida {
@@ -63,7 +65,8 @@ Salida ejecuta(const std::string& argumentos)
     FILE* p = popen(orden.c_str(), "r");
     if (!p) return s;
     char trozo[512];
-    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) s.texto.append(trozo, n);
+    while (size_t n = fread(trozo, 1, sizeof(trozo), p))
+        s.texto.append(trozo, n);
     int estado = pclose(p);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return s;
@@ -112,7 +115,8 @@ uint32_t celda(const Fichero& f, size_t tabla, int m, int d)
 size_t totalcuadros(const Fichero& f)
 {
     size_t n = 0;
-    for (int m = 0; m < MESES; m++) n += le32(f, O_CUADROSMES + 4 * m);
+    for (int m = 0; m < MESES; m++)
+        n += le32(f, O_CUADROSMES + 4 * m);
     return n;
 }
 
@@ -126,7 +130,8 @@ size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz, int* tamanos)
         int tipo = f[pos] >> 6;
         if (tipo == 0 || pos + tipo >= f.size()) return 0;
         uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < tipo; i++) largo = largo << 8 | f[pos + i];
+        for (int i = 1; i < tipo; i++)
+            largo = largo << 8 | f[pos + i];
         if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
         tamanos[tipo]++;
         std::memset(luz + hecho, f[pos + tipo], largo);
@@ -145,7 +150,8 @@ struct Decodificado {
 
 // Decodes every day from its index entry, frames back to back, and builds the hour map as the
 // viewer's rule says; also checks that the index names every frame where it really starts.
-Decodificado decodificatodo(const Fichero& f, const std::function<void(int, int, int, const uint8_t*)>& mira)
+Decodificado decodificatodo(const Fichero& f,
+                            const std::function<void(int, int, int, const uint8_t*)>& mira)
 {
     Decodificado r = {std::vector<uint32_t>((size_t)MESES * PIXELES, 0), {0, 0, 0, 0}, true, ""};
     std::vector<int32_t> suma(PIXELES, 0);
@@ -192,7 +198,8 @@ const Decodificado& decodificadobase()
 std::vector<uint32_t> mapaguardado(const Fichero& f)
 {
     std::vector<uint32_t> m((size_t)MESES * PIXELES);
-    for (size_t i = 0; i < m.size(); i++) m[i] = le32(f, O_DATOS + 4 * i);
+    for (size_t i = 0; i < m.size(); i++)
+        m[i] = le32(f, O_DATOS + 4 * i);
     return m;
 }
 
@@ -205,7 +212,8 @@ long primeradiferencia(const std::vector<uint32_t>& a, const std::vector<uint32_
     return -1;
 }
 
-class Escena : public ::testing::Test {
+class Escena : public ::testing::Test
+{
   protected:
     static void TearDownTestSuite() { std::filesystem::remove_all(directorio()); }
 };
@@ -219,14 +227,16 @@ TEST_F(Escena, CabeceraDiceLoQueEs)
     EXPECT_EQ(le32(f, O_TIPO), 1u);
     EXPECT_EQ(le32(f, O_UMBRAL), 40u);
     EXPECT_EQ(le32(f, O_DIAREF), 22u);
-    EXPECT_STREQ((const char*)&f[O_NOMBRE], "Plaza Espa\xF1" "a");
+    EXPECT_STREQ((const char*)&f[O_NOMBRE], "Plaza Espa\xF1"
+                                            "a");
 
     const Fichero& g = mapa();
     ASSERT_EQ(g.size(), LARGO_MAPA);
     EXPECT_EQ(le32(g, O_TAMANO), LARGO_MAPA);
     EXPECT_EQ(le32(g, O_TIPO), 2u);
     for (size_t i = 0; i < O_DATOS; i++)
-        if ((i < O_TAMANO || i >= O_UMBRAL) && f[i] != g[i]) FAIL() << "las cabeceras difieren en " << i;
+        if ((i < O_TAMANO || i >= O_UMBRAL) && f[i] != g[i])
+            FAIL() << "las cabeceras difieren en " << i;
 }
 
 TEST_F(Escena, CalendarioCumpleLasReglasDelVisor)
@@ -302,9 +312,11 @@ TEST_F(Escena, CuadrosDecodificadosDanElMapaGuardado)
     std::vector<uint32_t> guardado = mapaguardado(mapa());
     EXPECT_EQ(primeradiferencia(d.mapa, guardado), -1);
     int fondopormes[MESES] = {0};
-    for (size_t i = 0; i < guardado.size(); i++) fondopormes[i / PIXELES] += guardado[i] >> 31;
+    for (size_t i = 0; i < guardado.size(); i++)
+        fondopormes[i / PIXELES] += guardado[i] >> 31;
     for (int m = 0; m < MESES; m++)
-        EXPECT_EQ(fondopormes[m] > 0, m == 5) << "el fondo se marca en junio, el primer mes con datos";
+        EXPECT_EQ(fondopormes[m] > 0, m == 5)
+            << "el fondo se marca en junio, el primer mes con datos";
 }
 
 TEST_F(Escena, FondoEsMargenYSoloFondoVale255)
@@ -313,7 +325,8 @@ TEST_F(Escena, FondoEsMargenYSoloFondoVale255)
     int frames = 0;
     auto mira = [&](int, int, int, const uint8_t* luz) {
         frames++;
-        for (int i = 0; i < PIXELES; i++) veces255[i] += luz[i] == 255;
+        for (int i = 0; i < PIXELES; i++)
+            veces255[i] += luz[i] == 255;
     };
     ASSERT_TRUE(decodificatodo(cuadros(), mira).bien);
     int fondo = 0;
@@ -321,8 +334,10 @@ TEST_F(Escena, FondoEsMargenYSoloFondoVale255)
         ASSERT_TRUE(veces255[i] == 0 || veces255[i] == frames) << "píxel " << i;
         fondo += veces255[i] == frames;
     }
-    for (int x = 0; x < ANCHO; x++) EXPECT_EQ(veces255[x] + veces255[PIXELES - 1 - x], 2 * frames);
-    for (int y = 0; y < ALTO; y++) EXPECT_EQ(veces255[y * ANCHO] + veces255[y * ANCHO + ANCHO - 1], 2 * frames);
+    for (int x = 0; x < ANCHO; x++)
+        EXPECT_EQ(veces255[x] + veces255[PIXELES - 1 - x], 2 * frames);
+    for (int y = 0; y < ALTO; y++)
+        EXPECT_EQ(veces255[y * ANCHO] + veces255[y * ANCHO + ANCHO - 1], 2 * frames);
     EXPECT_EQ(veces255[300 * ANCHO + 400], 0);
     EXPECT_GT(fondo, 0);
 }
@@ -370,7 +385,8 @@ double centrosombra(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 TEST_F(Escena, SombrasCaenDelLadoOpuestoAlSol)
 {
     auto c = cuadrosde({{5, 21, 8}, {5, 21, 19}, {5, 21, 13}, {11, 21, 13}, {11, 21, 10}});
-    for (const auto& luz : c) ASSERT_EQ(luz.size(), (size_t)PIXELES);
+    for (const auto& luz : c)
+        ASSERT_EQ(luz.size(), (size_t)PIXELES);
     double manana = centrosombra(c[0], c[1], 0), tarde = centrosombra(c[1], c[0], 0);
     EXPECT_LT(manana + 50, tarde) << "la sombra de la mañana cae al oeste de la de la tarde";
     double invierno = centrosombra(c[3], c[2], 1), verano = centrosombra(c[2], {}, 1);
@@ -388,12 +404,13 @@ TEST_F(Escena, UmbralNoCambiaDondeHaySombra)
     const Fichero& base = escena("umbral40.olu", std::string(OPCIONES_CORTAS) + " --tipo 2");
     std::vector<uint32_t> referencia = mapaguardado(base);
     int sombras = 0;
-    for (int i = 0; i < PIXELES; i++) sombras += (referencia[5 * (size_t)PIXELES + i] & 0xFFFFFF) != 0;
+    for (int i = 0; i < PIXELES; i++)
+        sombras += (referencia[5 * (size_t)PIXELES + i] & 0xFFFFFF) != 0;
     EXPECT_GT(sombras, 0);
     for (int umbral : {0, 253}) {
         std::string nombre = "umbral" + std::to_string(umbral) + ".olu";
-        const Fichero& f =
-            escena(nombre, std::string(OPCIONES_CORTAS) + " --tipo 2 --umbral " + std::to_string(umbral));
+        const Fichero& f = escena(nombre, std::string(OPCIONES_CORTAS) + " --tipo 2 --umbral " +
+                                              std::to_string(umbral));
         EXPECT_EQ(le32(f, O_UMBRAL), (uint32_t)umbral);
         EXPECT_EQ(primeradiferencia(mapaguardado(f), referencia), -1) << "umbral " << umbral;
     }
@@ -406,7 +423,8 @@ TEST_F(Escena, SemillaDecideElBarrio)
     const Fichero& c = escena("s8.olu", "--meses 6 --dias 21 --semilla 8");
     EXPECT_TRUE(a == b);
     ASSERT_EQ(a.size() > O_DATOS, true);
-    EXPECT_FALSE(std::equal(a.begin() + O_IMAGEN, a.begin() + O_IMAGEN + PIXELES, c.begin() + O_IMAGEN));
+    EXPECT_FALSE(
+        std::equal(a.begin() + O_IMAGEN, a.begin() + O_IMAGEN + PIXELES, c.begin() + O_IMAGEN));
 }
 
 TEST_F(Escena, DiasQueElMesNoTieneSeSaltan)
@@ -422,7 +440,8 @@ TEST_F(Escena, DiasQueElMesNoTieneSeSaltan)
 
 struct CasoRoto {
     const char* clase;
-    std::function<void(const Fichero& valido, const Fichero& roto, std::vector<size_t>* cambiados)> mira;
+    std::function<void(const Fichero& valido, const Fichero& roto, std::vector<size_t>* cambiados)>
+        mira;
 };
 
 size_t primerframe(const Fichero& f)
@@ -434,37 +453,46 @@ TEST_F(Escena, CadaRotoLlevaSoloSuDefecto)
 {
     const Fichero& valido = escena("valido.olu", OPCIONES_CORTAS);
     const CasoRoto casos[] = {
-        {"firma", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"firma",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              EXPECT_EQ(r[0], 172);
              c->push_back(0);
          }},
-        {"tamano", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"tamano",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              EXPECT_EQ(le32(r, O_TAMANO), r.size() + 1);
-             for (size_t i = 4; i < 8; i++) c->push_back(i);
+             for (size_t i = 4; i < 8; i++)
+                 c->push_back(i);
          }},
-        {"tipo", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"tipo",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              EXPECT_EQ(r[O_TIPO], 3);
              c->push_back(O_TIPO);
          }},
-        {"tipo0", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"tipo0",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              EXPECT_EQ(le32(r, O_TIPO), 0u);
              EXPECT_EQ(le32(r, O_TAMANO), r.size());
              c->push_back(O_TIPO);
          }},
-        {"longitud00", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"longitud00",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              size_t p = primerframe(r);
              EXPECT_EQ(r[p] >> 6, 0);
              c->push_back(p);
          }},
-        {"longitudcero", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"longitudcero",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              size_t p = primerframe(r);
              EXPECT_EQ(r[p], 0x40);
              c->push_back(p);
          }},
-        {"indice", [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
+        {"indice",
+         [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              for (size_t e = 0; e < totalcuadros(r); e++) {
                  EXPECT_GE(le32(r, O_DATOS + 4 * e), r.size()) << "entrada " << e;
-                 for (size_t i = 0; i < 4; i++) c->push_back(O_DATOS + 4 * e + i);
+                 for (size_t i = 0; i < 4; i++)
+                     c->push_back(O_DATOS + 4 * e + i);
              }
          }},
     };
@@ -475,7 +503,8 @@ TEST_F(Escena, CadaRotoLlevaSoloSuDefecto)
         std::vector<size_t> cambiados;
         caso.mira(valido, r, &cambiados);
         Fichero igualado = r;
-        for (size_t i : cambiados) igualado[i] = valido[i];
+        for (size_t i : cambiados)
+            igualado[i] = valido[i];
         EXPECT_TRUE(igualado == valido) << caso.clase << " cambia más de lo que dice";
     }
 }
@@ -485,7 +514,8 @@ TEST_F(Escena, TruncadoPasaLasTresComprobaciones)
     const Fichero& valido = escena("valido.olu", OPCIONES_CORTAS);
     for (size_t largo : {(size_t)9, (size_t)O_DATOS, valido.size() - 1}) {
         std::string clase = "truncado:" + std::to_string(largo);
-        const Fichero& r = escena(clase + ".olu", std::string(OPCIONES_CORTAS) + " --roto " + clase);
+        const Fichero& r =
+            escena(clase + ".olu", std::string(OPCIONES_CORTAS) + " --roto " + clase);
         ASSERT_EQ(r.size(), largo);
         EXPECT_EQ(r[0], 173);
         EXPECT_EQ(le32(r, O_TAMANO), largo);
@@ -523,8 +553,10 @@ TEST_F(Escena, OpcionesMalasMuestranElUso)
     for (const std::string& caso : casos) {
         std::string argumentos = caso;
         size_t pos;
-        while ((pos = argumentos.find(" X")) != std::string::npos) argumentos.replace(pos, 2, " " + ruta("no.olu"));
-        while ((pos = argumentos.find(" Y")) != std::string::npos) argumentos.replace(pos, 2, " " + ruta("no2.olu"));
+        while ((pos = argumentos.find(" X")) != std::string::npos)
+            argumentos.replace(pos, 2, " " + ruta("no.olu"));
+        while ((pos = argumentos.find(" Y")) != std::string::npos)
+            argumentos.replace(pos, 2, " " + ruta("no2.olu"));
         Salida s = ejecuta(argumentos);
         EXPECT_EQ(s.codigo, 2) << caso;
         EXPECT_NE(s.texto.find("uso: ombralumina-escena"), std::string::npos) << caso;

@@ -7,14 +7,14 @@
 #include "scene/fichero.h"
 
 enum : int32_t {
-    ANCHO = ANCHO_MODELO,     // model width in pixels
-    ALTO = ALTO_MODELO,       // model height in pixels
-    PIXELES = PIXELES_MODELO, // pixels of one frame
-    ANIO_ESCENA = 2025,       // common year whose sun the scenes show
-    LUZ_FONDO = 255,          // light value of the pixels outside the model
-    LUZ_MAXIMA = 254,         // brightest light value inside the model
-    HORA_PRIMERA = 1,         // hour 1 is the first one with a bit in the hour masks
-    HORA_TOPE = 25,           // exclusive end of the hours of a day
+    ANCHO = ANCHO_MODELO,      // model width in pixels
+    ALTO = ALTO_MODELO,        // model height in pixels
+    PIXELES = PIXELES_MODELO,  // pixels of one frame
+    ANIO_ESCENA = 2025,        // common year whose sun the scenes show
+    LUZ_FONDO = 255,           // light value of the pixels outside the model
+    LUZ_MAXIMA = 254,          // brightest light value inside the model
+    HORA_PRIMERA = 1,          // hour 1 is the first one with a bit in the hour masks
+    HORA_TOPE = 25,            // exclusive end of the hours of a day
 };
 
 constexpr double PI = 3.14159265358979323846;
@@ -46,8 +46,8 @@ struct Sol {
 struct Opciones {
     int32_t tipo;
     Lugar lugar;
-    uint8_t dias[DIAS];     // 1 = day d + 1 is computed in every month with data
-    uint8_t meses[MESES];   // 1 = month m has data
+    uint8_t dias[DIAS];    // 1 = day d + 1 is computed in every month with data
+    uint8_t meses[MESES];  // 1 = month m has data
     int32_t diaref;
     char nombre[LARGO_NOMBRE];
     uint32_t semilla;
@@ -59,16 +59,16 @@ struct Opciones {
     const char* salida;
 };
 
-extern Opciones opciones;                       // the options of this run
-extern float alturas[ALTO][ANCHO];              // height in metres, screen row from the top
-extern uint8_t clases[ALTO][ANCHO];             // what covers each pixel: CLASE_*
-extern uint8_t facetas[ALTO][ANCHO];            // roof slope of each pixel: FACETA_*
-extern uint8_t plano[ALTO][ANCHO];              // grey plan of the model, screen row from the top
-extern int32_t diacuadros[MESES][DIAS];         // frames stored per day
-extern int32_t diaorto[MESES][DIAS];        // first daylight hour per day
-extern int32_t dialuz[MESES][DIAS];           // daylight hours per day
-extern int32_t mescuadros[MESES];               // frames stored per month
-extern const int32_t diasmes[MESES];            // days of each month of a common year
+extern Opciones opciones;                // the options of this run
+extern float alturas[ALTO][ANCHO];       // height in metres, screen row from the top
+extern uint8_t clases[ALTO][ANCHO];      // what covers each pixel: CLASE_*
+extern uint8_t facetas[ALTO][ANCHO];     // roof slope of each pixel: FACETA_*
+extern uint8_t plano[ALTO][ANCHO];       // grey plan of the model, screen row from the top
+extern int32_t diacuadros[MESES][DIAS];  // frames stored per day
+extern int32_t diaorto[MESES][DIAS];     // first daylight hour per day
+extern int32_t dialuz[MESES][DIAS];      // daylight hours per day
+extern int32_t mescuadros[MESES];        // frames stored per month
+extern const int32_t diasmes[MESES];     // days of each month of a common year
 
 enum : uint8_t { CLASE_FUERA, CLASE_SUELO, CLASE_CALLE, CLASE_PATIO, CLASE_TEJADO, CLASES };
 enum : uint8_t { FACETA_PLANA, FACETA_NORTE, FACETA_ESTE, FACETA_SUR, FACETA_OESTE, FACETAS };

@@ -9,7 +9,7 @@ static const uint32_t BIT_FONDO_MAPA = 0x80000000u;  // background flag of the h
 static const uint32_t RUN_CORTO = 63;                // longest run of a 1-byte length
 static const uint32_t RUN_MEDIO = 16383;             // longest run of a 2-byte length
 static const uint8_t LARGO_1 = 0x40, LARGO_2 = 0x80, LARGO_3 = 0xC0;  // length size marks
-static const uint8_t MASCARA_LARGO = 0x3F;           // low bits of a length's first byte
+static const uint8_t MASCARA_LARGO = 0x3F;  // low bits of a length's first byte
 static const uint8_t FIRMA_ROTA = 172;
 static const uint8_t TIPO_ROTO = 3;
 
@@ -19,13 +19,15 @@ static std::vector<int32_t> sumaluz;   // light decoded so far per pixel, for th
 
 static void escribe32(std::vector<uint8_t>* f, size_t ofs, uint32_t v)
 {
-    for (int32_t i = 0; i < 4; i++) (*f)[ofs + i] = (uint8_t)(v >> (8 * i));
+    for (int32_t i = 0; i < 4; i++)
+        (*f)[ofs + i] = (uint8_t)(v >> (8 * i));
 }
 
 static uint32_t lee32(const std::vector<uint8_t>* f, size_t ofs)
 {
     uint32_t v = 0;
-    for (int32_t i = 0; i < 4; i++) v |= (uint32_t)(*f)[ofs + i] << (8 * i);
+    for (int32_t i = 0; i < 4; i++)
+        v |= (uint32_t)(*f)[ofs + i] << (8 * i);
     return v;
 }
 
@@ -117,7 +119,8 @@ static void agregamapa()
 {
     size_t inicio = destino->size();
     destino->resize(inicio + 4 * mapa.size());
-    for (size_t i = 0; i < mapa.size(); i++) escribe32(destino, inicio + 4 * i, mapa[i]);
+    for (size_t i = 0; i < mapa.size(); i++)
+        escribe32(destino, inicio + 4 * i, mapa[i]);
 }
 
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
@@ -127,7 +130,8 @@ void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
     escribecabecera(op, fichero);
     destino = fichero;
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++) cuadros += (size_t)mescuadros[m];
+    for (int32_t m = 0; m < MESES; m++)
+        cuadros += (size_t)mescuadros[m];
     if (op->tipo == TIPO_MAPA) {
         mapa.assign((size_t)MESES * PIXELES, 0);
         sumaluz.assign(PIXELES, 0);
@@ -143,7 +147,8 @@ void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
 static size_t primercuadro(const std::vector<uint8_t>* f)
 {
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++) cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
+    for (int32_t m = 0; m < MESES; m++)
+        cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
     return cuadros ? lee32(f, OFS_DATOS) : 0;
 }
 
@@ -198,7 +203,8 @@ static bool trunca(std::vector<uint8_t>* f, int32_t largo)
 static bool rompeindice(std::vector<uint8_t>* f, int32_t)
 {
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++) cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
+    for (int32_t m = 0; m < MESES; m++)
+        cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
     if (cuadros == 0) return false;
     uint32_t largo = (uint32_t)f->size();
     for (size_t e = 0; e < cuadros; e++)
@@ -231,7 +237,8 @@ int32_t buscaroto(const char* nombre)
     const char* dospuntos = std::strchr(nombre, ':');
     size_t largo = dospuntos ? (size_t)(dospuntos - nombre) : std::strlen(nombre);
     for (int32_t i = 0; i < ROTOS; i++)
-        if (std::strlen(rotos[i].nombre) == largo && std::strncmp(rotos[i].nombre, nombre, largo) == 0 &&
+        if (std::strlen(rotos[i].nombre) == largo &&
+            std::strncmp(rotos[i].nombre, nombre, largo) == 0 &&
             rotos[i].parametro == (dospuntos != nullptr))
             return i;
     return -1;

@@ -4,16 +4,16 @@
 
 #include "tools/escena/escena.h"
 
-static const float MARGEN_SOMBRA = 0.05f;        // metres a shadow must clear a surface by
-static const float SIN_TECHO = -1e30f;           // no shadow-casting height yet on a line
-static const double FRACCION_SOMBRA = 0.75;      // shade light as a share of the threshold
+static const float MARGEN_SOMBRA = 0.05f;    // metres a shadow must clear a surface by
+static const float SIN_TECHO = -1e30f;       // no shadow-casting height yet on a line
+static const double FRACCION_SOMBRA = 0.75;  // shade light as a share of the threshold
 static const int32_t LARGO_MAXIMO = ANCHO > ALTO ? ANCHO : ALTO;
 
 // How much of the light each surface sends back; outside has no surface.
 static const double albedo[CLASES] = {0.0, 0.80, 0.65, 0.75, 1.00};
 
-static uint8_t sombra[ALTO][ANCHO];    // 1 = the pixel is shaded by the height field
-static int32_t desvio[LARGO_MAXIMO];   // sideways offset of a sweep line at each step
+static uint8_t sombra[ALTO][ANCHO];   // 1 = the pixel is shaded by the height field
+static int32_t desvio[LARGO_MAXIMO];  // sideways offset of a sweep line at each step
 
 // Walks lines parallel to the sun's azimuth, starting on the sun's side: along each line the
 // height that can still cast shade drops by tan(elevation) per metre walked.
@@ -27,7 +27,8 @@ static void marcasombras(const Sol* sol)
     double pendiente = lateral / std::fabs(avance);
     float caida = (float)(std::tan(sol->elevacion * GRADO) * METROS_PIXEL *
                           std::sqrt(1.0 + pendiente * pendiente));
-    for (int32_t i = 0; i < largo; i++) desvio[i] = (int32_t)std::lround(pendiente * i);
+    for (int32_t i = 0; i < largo; i++)
+        desvio[i] = (int32_t)std::lround(pendiente * i);
     int32_t total = desvio[largo - 1];
     int32_t bmin = total > 0 ? -total : 0, bmax = total > 0 ? ancho - 1 : ancho - 1 - total;
     const float* altura = &alturas[0][0];

@@ -5,13 +5,13 @@
 
 #include "tools/escena/escena.h"
 
-static const int32_t ARMONICOS = 4;                   // waves of the district outline
-static const int32_t MAX_CALLES = 16;                 // streets per direction, at most
-static const int32_t ACERA = 3;                       // pixels between street and facade
-static const int32_t TRAZO_ARISTA = 40;               // darkening of a building's outline
-static const int32_t RUIDO_SUELO = 12;                // grey noise of the open ground
-static const int32_t LADO_MINIMO = 8;                 // narrowest building, pixels
-static const int32_t PASO_ENCAJE = 2;                 // pixels a side moves in to fit
+static const int32_t ARMONICOS = 4;      // waves of the district outline
+static const int32_t MAX_CALLES = 16;    // streets per direction, at most
+static const int32_t ACERA = 3;          // pixels between street and facade
+static const int32_t TRAZO_ARISTA = 40;  // darkening of a building's outline
+static const int32_t RUIDO_SUELO = 12;   // grey noise of the open ground
+static const int32_t LADO_MINIMO = 8;    // narrowest building, pixels
+static const int32_t PASO_ENCAJE = 2;    // pixels a side moves in to fit
 
 float alturas[ALTO][ANCHO];
 uint8_t clases[ALTO][ANCHO];
@@ -26,7 +26,7 @@ struct Tramo {
     int32_t desde, hasta;  // a band of blocks between two streets
 };
 
-static uint32_t azar;                               // state of the seeded generator
+static uint32_t azar;                                // state of the seeded generator
 static double centrox, centroy, semiejex, semiejey;  // ellipse the outline waves around
 static double amplitud[ARMONICOS], fase[ARMONICOS];  // waves of the outline
 
@@ -47,7 +47,8 @@ static void siembra(uint32_t semilla)
 {
     azar = semilla * 2654435761u ^ 0x9E3779B9u;
     if (azar == 0) azar = 1;
-    for (int32_t i = 0; i < 8; i++) aleatorio();
+    for (int32_t i = 0; i < 8; i++)
+        aleatorio();
 }
 
 static void trazacontorno()
@@ -66,7 +67,8 @@ static bool dentro(double x, double y)
 {
     double dx = (x - centrox) / semiejex, dy = (y - centroy) / semiejey;
     double angulo = std::atan2(dy, dx), limite = 1.0;
-    for (int32_t k = 0; k < ARMONICOS; k++) limite += amplitud[k] * std::sin((k + 2) * angulo + fase[k]);
+    for (int32_t k = 0; k < ARMONICOS; k++)
+        limite += amplitud[k] * std::sin((k + 2) * angulo + fase[k]);
     return dx * dx + dy * dy < limite * limite;
 }
 
@@ -77,7 +79,8 @@ static int32_t trazacalles(int32_t largo, int32_t manzanamin, int32_t manzanamax
     int32_t n = 0, pos = entre(10, 40), inicio = 0;
     while (pos < largo && n < MAX_CALLES) {
         int32_t ancho = entre(12, 22);
-        for (int32_t i = pos; i < pos + ancho && i < largo; i++) escalle[i] = 1;
+        for (int32_t i = pos; i < pos + ancho && i < largo; i++)
+            escalle[i] = 1;
         if (pos > inicio) tramos[n++] = {inicio, pos};
         inicio = pos + ancho;
         pos = inicio + entre(manzanamin, manzanamax);
@@ -153,8 +156,10 @@ static void levantaala(Rect r, bool alolargo)
     int32_t largo = alolargo ? r.x1 - r.x0 : r.y1 - r.y0;
     int32_t corte = entre(0, 1) ? largo * entre(35, 65) / 100 : largo;
     Rect primero = r, segundo = r;
-    if (alolargo) primero.x1 = segundo.x0 = r.x0 + corte;
-    else primero.y1 = segundo.y0 = r.y0 + corte;
+    if (alolargo)
+        primero.x1 = segundo.x0 = r.x0 + corte;
+    else
+        primero.y1 = segundo.y0 = r.y0 + corte;
     levantaedificio(&primero, entre(12, 24), false);
     if (corte < largo) levantaedificio(&segundo, entre(12, 24), false);
 }
@@ -232,9 +237,11 @@ static_assert(sizeof(tiposmanzana) / sizeof(tiposmanzana[0]) == 4, "one entry pe
 static void llenamanzana(const Rect* m, bool patio)
 {
     int32_t total = 0;
-    for (int32_t t = 0; t < TIPOS; t++) total += tiposmanzana[t].peso;
+    for (int32_t t = 0; t < TIPOS; t++)
+        total += tiposmanzana[t].peso;
     int32_t tiro = entre(0, total - 1), t = 0;
-    while (tiro >= tiposmanzana[t].peso) tiro -= tiposmanzana[t++].peso;
+    while (tiro >= tiposmanzana[t].peso)
+        tiro -= tiposmanzana[t++].peso;
     if (patio && llenapatio(m)) return;
     if (!tiposmanzana[t].llena(m)) llenahilera(m);
 }

@@ -132,7 +132,8 @@ static bool leesol(const char* v)
 {
     int32_t a, m, d;
     char resto;
-    if (std::strlen(v) != 10 || std::sscanf(v, "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3) return false;
+    if (std::strlen(v) != 10 || std::sscanf(v, "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3)
+        return false;
     if (m < 1 || m > MESES || d < 1) return false;
     int32_t largo = diasmes[m - 1] + (m == 2 && esbisiesto(a));
     if (d > largo) return false;
@@ -149,10 +150,10 @@ struct Opcion {
 };
 
 static const Opcion tablaopciones[] = {
-    {"--tipo", leetipo},         {"--latitud", leelatitud}, {"--longitud", leelongitud},
-    {"--zona", leezona},         {"--dias", leedias},       {"--diaref", leediaref},
-    {"--meses", leemeses},       {"--nombre", leenombre},   {"--semilla", leesemilla},
-    {"--umbral", leeumbral},     {"--roto", leeroto},       {"--sol", leesol},
+    {"--tipo", leetipo},     {"--latitud", leelatitud}, {"--longitud", leelongitud},
+    {"--zona", leezona},     {"--dias", leedias},       {"--diaref", leediaref},
+    {"--meses", leemeses},   {"--nombre", leenombre},   {"--semilla", leesemilla},
+    {"--umbral", leeumbral}, {"--roto", leeroto},       {"--sol", leesol},
 };
 static const int32_t OPCIONES = sizeof(tablaopciones) / sizeof(tablaopciones[0]);
 

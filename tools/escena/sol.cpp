@@ -1,17 +1,12 @@
 // Sun of the scenes: declination and equation of time from the almanac's low-precision
 // formulas (good to about 0.01 degree), sun position at a clock time, daylight of each day.
-//
-// Hour rule: hour h is the clock hour that ends at h:00 and its frame shows the sun at h:00.
-// A day's daylight hours are the h at which the sun is above the horizon at h:00, so the first
-// daylight hour is floor(sunrise) + 1 and the sunset hour (first + length) is floor(sunset) + 1,
-// sunrise and sunset being the clock times at which the sun's centre crosses the geometric
-// horizon (no refraction). Hours stay within 1 to 24.
 #include <cmath>
 
 #include "tools/escena/escena.h"
 
-static const double JD_J2000 = 2451545.0;  // Julian day of 2000-01-01 12:00 UT
-static const int32_t PASADAS_ORTO = 3;     // refinements of sunrise and sunset
+static const double JD_J2000 = 2451545.0;   // Julian day of 2000-01-01 12:00 UT
+static const int32_t PASADAS_ORTO = 3;      // refinements of sunrise and sunset
+static const double SEMIARCO_POLAR = 12.0;  // half arc of a sun that never sets, hours
 
 const int32_t diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 int32_t diacuadros[MESES][DIAS];
@@ -32,8 +27,8 @@ static double diajuliano(int32_t anio, int32_t mes, int32_t dia, double horaut)
     }
     int32_t siglo = anio / 100;
     int32_t gregoriano = 2 - siglo + siglo / 4;
-    return std::floor(365.25 * (anio + 4716)) + std::floor(30.6001 * (mes + 1)) + dia +
-           gregoriano - 1524.5 + horaut / 24.0;
+    return std::floor(365.25 * (anio + 4716)) + std::floor(30.6001 * (mes + 1)) + dia + gregoriano -
+           1524.5 + horaut / 24.0;
 }
 
 static double normalizagrados(double g)
@@ -74,7 +69,8 @@ Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar*
     double lat = lugar->latitud * GRADO, dec = declinacion * GRADO;
     double este = -std::cos(dec) * std::sin(angulo);
     double norte = std::sin(dec) * std::cos(lat) - std::cos(dec) * std::cos(angulo) * std::sin(lat);
-    double arriba = std::sin(dec) * std::sin(lat) + std::cos(dec) * std::cos(angulo) * std::cos(lat);
+    double arriba =
+        std::sin(dec) * std::sin(lat) + std::cos(dec) * std::cos(angulo) * std::cos(lat);
     double horizontal = std::sqrt(este * este + norte * norte);
     Sol sol;
     sol.elevacion = std::atan2(arriba, horizontal) / GRADO;
@@ -94,7 +90,7 @@ static double semiarco(double declinacion, double latitud)
 {
     double c = -std::tan(latitud * GRADO) * std::tan(declinacion * GRADO);
     if (c >= 1.0) return 0.0;
-    if (c <= -1.0) return 12.0;
+    if (c <= -1.0) return SEMIARCO_POLAR;
     return std::acos(c) / GRADO / 15.0;
 }
 
@@ -118,6 +114,11 @@ static int32_t acota(int32_t v, int32_t menor, int32_t mayor)
     return v < menor ? menor : (v > mayor ? mayor : v);
 }
 
+// Hour rule: hour h is the clock hour that ends at h:00 and its frame shows the sun at h:00.
+// A day's daylight hours are the h at which the sun is above the horizon at h:00, so the first
+// daylight hour is floor(sunrise) + 1 and the sunset hour (first + length) is floor(sunset) + 1,
+// sunrise and sunset being the clock times at which the sun's centre crosses the geometric
+// horizon (no refraction). Hours stay within 1 to 24.
 Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar)
 {
     double arcoorto, arcoocaso;
@@ -129,6 +130,12 @@ Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* luga
         j.primera = acota((int32_t)std::lround(mediodiaut(anio, mes, dia, lugar) + lugar->zona),
                           HORA_PRIMERA, HORA_TOPE - 1);
         j.horas = 1;
+        return j;
+    }
+    if (arcoorto >= SEMIARCO_POLAR && arcoocaso >= SEMIARCO_POLAR) {
+        // Midnight sun: every hour of the day is a daylight hour.
+        j.primera = HORA_PRIMERA;
+        j.horas = HORA_TOPE - HORA_PRIMERA;
         return j;
     }
     j.primera = acota((int32_t)std::floor(orto) + 1, HORA_PRIMERA, HORA_TOPE - 1);
