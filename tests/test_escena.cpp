@@ -32,8 +32,7 @@ const int diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // The scenes the tests share: a frames file and a stored-map file of the same options.
 const char* const OPCIONES_BASE =
-    "--dias 8,22 --meses 6,12 --semilla 7 --diaref 22 --nombre 'Plaza Espa\xF1"
-    "a'";
+    "--dias 8,22 --meses 6,12 --semilla 7 --diaref 22 --nombre 'Plaza Espa\361a'";
 const char* const OPCIONES_CORTAS = "--meses 6 --dias 21 --semilla 7";
 
 struct Salida {
@@ -227,8 +226,7 @@ TEST_F(Escena, CabeceraDiceLoQueEs)
     EXPECT_EQ(le32(f, O_TIPO), 1u);
     EXPECT_EQ(le32(f, O_UMBRAL), 40u);
     EXPECT_EQ(le32(f, O_DIAREF), 22u);
-    EXPECT_STREQ((const char*)&f[O_NOMBRE], "Plaza Espa\xF1"
-                                            "a");
+    EXPECT_STREQ((const char*)&f[O_NOMBRE], "Plaza Espa\361a");
 
     const Fichero& g = mapa();
     ASSERT_EQ(g.size(), LARGO_MAPA);
