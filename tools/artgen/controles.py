@@ -267,22 +267,21 @@ def cierre():
     p.rect(c, 0, 0, 8, 8, CARA_MENSAJE)
     p.caja(c, 0, 8, 8, 8, (214, 64, 64), (176, 36, 36), r=1, fuera=CARA_MENSAJE)
     for y0, tinta in ((0, (84, 96, 116)), (8, p.BLANCO)):
-        for k in range(4):
-            for x, y in ((2 + k, 2 + k), (5 - k, 2 + k)):
+        for k in range(6):
+            for x, y in ((1 + k, 1 + k), (6 - k, 1 + k)):
                 p.rect(c, x, y0 + y, 1, 1, tinta)
-        if y0 == 0:
-            for x, y in ((1, 1), (6, 1), (1, 6), (6, 6)):
-                p.rect(c, x, y0 + y, 1, 1, p.mezcla(tinta, CARA_MENSAJE, 0.45))
     return s
 
 
 LINEAS_ERROR = [
     "ERROR AL CARGAR FUENTE. SIGA LOS SIGUENTES PASOS:",
-    "1-INSTALE LA FUENTE ARIAL O LIBERATION SANS (FONTS-LIBERATION) O INDIQUE SU RUTA EN OMBRALUMINA_FUENTE",
+    "1-INSTALE LA FUENTE ARIAL O LIBERATION SANS (FONTS-LIBERATION) "
+    "O INDIQUE SU RUTA EN OMBRALUMINA_FUENTE",
     "2-CIERRE LA APLICACIÓN Y VUELVA A ABRIRLA",
     "SI EL PROBLEMA PERSISTE PÓNGASE EN CONTACTO CON EL PROVEEDOR DE LA APLICACIÓN",
 ]
-LINEA2_CORTA = "1-INSTALE LIBERATION SANS (FONTS-LIBERATION) O INDIQUE SU RUTA EN OMBRALUMINA_FUENTE"
+LINEA2_CORTA = ("1-INSTALE LIBERATION SANS (FONTS-LIBERATION) "
+                "O INDIQUE SU RUTA EN OMBRALUMINA_FUENTE")
 
 
 def aviso_fuente():

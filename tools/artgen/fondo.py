@@ -17,7 +17,10 @@ BARRAS_X, BARRA_PASO, BARRA_ANCHO = 814, 15, 11
 GRAFICAS = [("ESCENA", 46), ("ÁREA", 184), ("PUNTO", 325)]
 GRAFICA_ALTO = 100
 DIAGRAMA = (814, 509, 196, 170)
-DIVISORES_Y = [180, 319, 504, 682]   # in the gaps between the cleared chart rectangles
+# Cards of the right-hand column (top and bottom border rows): each holds one cleared chart
+# rectangle, with 3 rows of ground in the gaps between them.
+TARJETAS = [(1, 178), (182, 316), (320, 503), (507, 681)]
+TARJETA_X = (802, 1020)
 MESES = "EFMAMJJASOND"
 SLIDER_X0, SLIDER_PASO, SLIDER_Y = 11, 158, 602
 RESUMEN = (356, 656, 89, 80)    # frame of the point summary, (356, 656) to (444, 735)
@@ -28,7 +31,7 @@ PLANO = (226, 231, 237)         # plot backdrop behind the chart bars
 
 def zonas(c):
     """Ground, model view, right-hand column and bottom panel."""
-    p.rect(c, 0, 0, ANCHO, ALTO, p.PANEL)
+    p.rect(c, 0, 0, ANCHO, ALTO, p.SUELO)
     p.rect(c, 0, 0, MODELO[0], MODELO[1], MODELO_CARA)
     p.vlinea(c, MODELO[0], 0, 747, p.BORDE)
     p.hlinea(c, 0, MODELO[0], MODELO[1], p.BORDE)
@@ -70,13 +73,13 @@ def marca_capa(c, i, x, y):
     if i == 0:
         tonos = [(255, 0, 0), (255, 204, 0), (102, 255, 0), (0, 153, 255), (51, 0, 102)]
         p.rect(c, x, y, 9, 9, p.BORDE_FUERTE)
-        for k, t in enumerate(tonos):
-            p.rect(c, x + 1, y + 1 + k * 7 // 5, 7, 2, t)
+        for n, tono in enumerate(tonos):
+            p.rect(c, x + 1, y + 1 + n * 7 // 5, 7, 2, tono)
         p.rect(c, x + 1, y + 7, 7, 1, tonos[4])
     elif i == 1:
         p.rect(c, x, y, 9, 9, p.BLANCO)
-        for k in range(0, 9, 2):
-            for px, py in ((x + k, y), (x + k, y + 8), (x, y + k), (x + 8, y + k)):
+        for d in range(0, 9, 2):
+            for px, py in ((x + d, y), (x + d, y + 8), (x, y + d), (x + 8, y + d)):
                 p.rect(c, px, py, 1, 1, (0, 0, 53))
     elif i == 2:
         p.rect(c, x, y, 9, 9, p.BORDE_FUERTE)
@@ -102,7 +105,7 @@ def calendarios(c):
             p.sello(c, flechas, x0 + dx, 720, 0, 0, 16, 16)
         p.caja(c, x0 + 16, 720, 320, 16, p.PANEL_CLARO, p.LINEA, r=0)
         x, y = x0 + CELDA_LIBRE[0], CELDA_LIBRE[1]
-        p.caja(c, x, y, 31, 15, p.PANEL, p.LINEA, r=2, fuera=p.PANEL)
+        p.caja(c, x, y, 31, 15, p.SUELO, p.LINEA, r=2, fuera=p.SUELO)
     p.texto(c, 176, 745, "Calendario de la escena", 9, p.TINTA_SUAVE, centro=True)
     p.texto(c, 448 + 176, 745, "Calendario del área", 9, p.TINTA_SUAVE, centro=True)
     p.texto(c, 400, 745, "Horas del punto", 9, p.TINTA_SUAVE, centro=True)
@@ -111,7 +114,7 @@ def calendarios(c):
 def resumen(c):
     """Frame of the point summary; a sun and a shade mark at the left of the two numbers."""
     x, y, w, h = RESUMEN
-    p.caja(c, x, y, w, h, p.PANEL_CLARO, p.BORDE, r=3, fuera=p.PANEL)
+    p.caja(c, x, y, w, h, p.PANEL_CLARO, p.BORDE, r=3, fuera=p.SUELO)
     p.hlinea(c, x + 4, x + w - 5, y + 40, p.LINEA)
     g.sol(c, 369, 678, 3.6, 5.4, 7.4, True)
     g.coloca(c, 357.2, 706.6, 0.7)
@@ -120,17 +123,18 @@ def resumen(c):
 
 
 def columna(c):
-    """Right-hand column: month header, chart backdrops, section titles and dividers."""
+    """Right-hand column: cards, month header, chart backdrops and section titles."""
+    for y1, y2 in TARJETAS:
+        x1, x2 = TARJETA_X
+        p.caja(c, x1, y1, x2 - x1 + 1, y2 - y1 + 1, p.PANEL, p.BORDE, r=3, fuera=p.SUELO)
     cabecera_meses(c)
     for titulo, y in GRAFICAS:
+        p.texto_vertical(c, 803, y + GRAFICA_ALTO / 2, titulo, 8, p.TINTA_SUAVE, p.PANEL,
+                         espacio=1.0)
         p.caja(c, BARRAS_X - 1, y - 1, 12 * BARRA_PASO + BARRA_ANCHO + 4, GRAFICA_ALTO + 3,
                PLANO, p.LINEA, r=0)
-        p.texto_vertical(c, 802, y + GRAFICA_ALTO / 2, titulo, 8, p.TINTA_SUAVE, p.PANEL,
-                         espacio=1.0)
     x, y, w, h = DIAGRAMA
-    p.texto_vertical(c, 802, y + h / 2, "HORAS", 8, p.TINTA_SUAVE, p.PANEL, espacio=1.0)
-    for yd in DIVISORES_Y:
-        p.hlinea(c, 804, 1019, yd, p.LINEA)
+    p.texto_vertical(c, 803, y + h / 2, "HORAS", 8, p.TINTA_SUAVE, p.PANEL, espacio=1.0)
 
 
 def cabecera_meses(c):

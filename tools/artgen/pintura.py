@@ -74,14 +74,6 @@ def vlinea(c, x, y1, y2, col):
     rect(c, x, y1, 1, y2 - y1 + 1, col)
 
 
-def marco(c, x, y, w, h, col):
-    """1-px outline just inside the pixels of the rectangle."""
-    hlinea(c, x, x + w - 1, y, col)
-    hlinea(c, x, x + w - 1, y + h - 1, col)
-    vlinea(c, x, y, y + h - 1, col)
-    vlinea(c, x + w - 1, y, y + h - 1, col)
-
-
 # Pixel-exact rounded corners: for each corner row, how many pixels lie outside the box.
 PERFILES = {0: [], 1: [1], 2: [2, 1], 3: [3, 1, 1], 4: [4, 2, 1, 1]}
 
@@ -172,12 +164,8 @@ def texto_vertical(c, x, y_centro, t, tam, col, fondo, negrita=True, espacio=0.0
     c.restore()
 
 
-def sin_suavizado(c):
-    c.set_antialias(cairo.ANTIALIAS_NONE)
 
 
-def con_suavizado(c):
-    c.set_antialias(cairo.ANTIALIAS_DEFAULT)
 
 
 def endurece(s, mate, umbral=110):
