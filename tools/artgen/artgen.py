@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws every artwork picture of the viewer (the asset table of spec Part 1.1) into
+"""Draws every artwork picture of the viewer (every asset at its fixed size and layout) into
 assets/png/<name>.png, which the build turns into the arrays of assets/artwork.h."""
 import os
 import sys

@@ -194,7 +194,7 @@ def ocupado():
     return s
 
 
-# The window icon mask of Part 4.3, one 32-bit row each, most significant bit leftmost.
+# The window icon mask, one 32-bit row each, most significant bit leftmost.
 MASCARA_ICONO = ([0x00000000, 0x003FFC00, 0x00FFFF00, 0x03FFFFC0, 0x07FFFFE0, 0x0FFFFFF0]
                  + [0x1FFFFFF8] * 2 + [0x3FFFFFFC] * 2 + [0x7FFFFFFE] * 12
                  + [0x3FFFFFFC] * 2 + [0x1FFFFFF8] * 2

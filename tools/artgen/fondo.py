@@ -1,5 +1,5 @@
 """The whole-window background grfondo (1024 x 768) and the hovered web link linkweb.
-Every rectangle that the program draws over or restores (Part 1.2) is kept plain here."""
+Every rectangle that the program draws over or restores is kept plain here."""
 import controles as k
 import pintura as p
 import pictogramas as g

@@ -14,7 +14,7 @@ LINEA = (206, 212, 221)       # quiet separators
 TINTA = (55, 66, 82)          # titles and pictogram strokes
 TINTA_SUAVE = (112, 124, 141)  # captions
 ACENTO = (33, 96, 140)        # the accent blue
-ACENTO_OSCURO = (20, 74, 106)  # the slider knob colour of Part 4.2
+ACENTO_OSCURO = (20, 74, 106)  # the slider knob colour
 ACENTO_CLARO = (196, 220, 241)  # switched-on and selected faces
 ACENTO_MEDIO = (86, 144, 190)
 PULSADO = (213, 222, 233)     # face of a pressed button
@@ -22,7 +22,7 @@ SOL = (255, 196, 0)
 SOL_BORDE = (214, 140, 0)
 SOMBRA = (66, 74, 92)
 ROJO = (200, 40, 40)
-# Colours fixed by the spec that the art sits beside.
+# Colours fixed by the drawing code that the art sits beside.
 BARRA_SOL = (204, 170, 156)   # palette 51, upper part of a month bar
 BARRA_SOMBRA = (214, 10, 134)  # palette 165, lower (shade) part
 MEDIA_SOL = (150, 182, 145)   # palette 164
