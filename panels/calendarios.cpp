@@ -62,7 +62,7 @@ static void pintadia(const Calendarios& c, int32_t cx, int32_t cy, int32_t d)
 {
     bool referencia = c.escena[OFS_DIAREF / 4] == d;
     int32_t color = int32_t(c.paleta[referencia ? PAL_SOMBRA : PAL_TEXTO]);
-    char numero[4];
+    char numero[12];  // any int fits
     std::snprintf(numero, sizeof numero, "%d", d);
     for (int32_t k = 0; k < CALENDARIOS; k++) {
         int32_t kx = cx + k * CAL_AREA_DX;
@@ -97,7 +97,7 @@ void barrahoras(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t anch
     if (celdas == 0) return;
     int32_t w = ancho / celdas;
     int32_t cx = x + (ancho - celdas * w) / 2;  // the remainder split on both ends
-    char numero[4];
+    char numero[12];  // any int fits
     for (int32_t c = 0; c < celdas; c++, cx += w) {
         int32_t h = hora1 + c;
         bool marcada = selinicio <= h && h < selfin;

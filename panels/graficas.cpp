@@ -155,7 +155,7 @@ void diagramahoras(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t a
             Cuadrado(s, cx, cy, cx + col.ancho, cy + celda, COLOR_CONTORNO);
         }
     }
-    char hora[8];
+    char hora[12];  // any int fits
     for (int32_t h = hora1; h < hora2; h++) {
         std::snprintf(hora, sizeof hora, "%d", h);
         Escribe(s, x + MESES * col.paso, y + (h - hora1) * celda, fuente,

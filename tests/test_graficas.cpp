@@ -65,11 +65,11 @@ TEST_F(Graficas, LowerPartIsTheTruncatedPercentage)
         EXPECT_EQ(GetPixel(pantalla, bx, Y_ESCENA), CLARO);
         EXPECT_EQ(GetPixel(pantalla, bx, tope), CLARO);
         EXPECT_EQ(GetPixel(pantalla, bx, Y_ESCENA + 100), CLARO);
-        for (int32_t j = Y_ESCENA + 1; j < Y_ESCENA + 100; j++)
-            if (j != tope)
-                ASSERT_EQ(GetPixel(pantalla, bx, j),
-                          j < tope ? palrgb[PAL_GRAF_ALTO] : palrgb[PAL_GRAF_BAJO])
-                    << "row " << j;
+        for (int32_t j = Y_ESCENA + 1; j < Y_ESCENA + 100; j++) {
+            if (j == tope) continue;
+            uint32_t parte = j < tope ? palrgb[PAL_GRAF_ALTO] : palrgb[PAL_GRAF_BAJO];
+            ASSERT_EQ(GetPixel(pantalla, bx, j), parte) << "row " << j;
+        }
         EXPECT_EQ(GetPixel(pantalla, bx, Y_ESCENA - 1), PANTALLA);
         for (uint32_t color : {palrgb[PAL_GRAF_ALTO], palrgb[PAL_GRAF_BAJO]})
             EXPECT_EQ(cuentacolor(pantalla, barra(i), Y_ESCENA + 101, 12, 30, color), 0);
