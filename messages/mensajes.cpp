@@ -139,11 +139,12 @@ static_assert(sizeof(catalogo) / sizeof(catalogo[0]) == LINEAS_CATALOGO, "catalo
 
 enum : int32_t {
     BANDA = 8,        // rows of each strip of the box sprite
+    FILA_ARRIBA = 0,  // first sprite row of the top edge
     FILA_MEDIO = 8,   // first sprite row of the middle band
     FILA_BORDE = 16,  // first sprite row of the bottom edge
-    CIERRE_DX = 769,  // close box from the box's corner
-    CIERRE_DY = 6,
-    TEXTO_DX = 8,  // left margin of the lines
+    CIERRE_DX = 769,  // close box from the box's corner, across
+    CIERRE_DY = 6,    // and down
+    TEXTO_DX = 8,     // left margin of the lines
 };
 
 // The prefix, then the setting turned into the code page of the texts; a setting too long
@@ -169,7 +170,7 @@ static void pintaborde(SDL_Surface* s, const uint32_t* caja, int32_t x, int32_t 
 // Top edge, the middle band repeated bandas times, bottom edge: 8 * bandas + 16 rows.
 static void pintamarco(SDL_Surface* s, const uint32_t* caja, int32_t x, int32_t y, uint8_t bandas)
 {
-    pintaborde(s, caja, x, y, 0);
+    pintaborde(s, caja, x, y, FILA_ARRIBA);
     for (int32_t k = bandas; k >= 1; k--)
         pintaborde(s, caja, x, y + BANDA * k, FILA_MEDIO);
     pintaborde(s, caja, x, y + BANDA * bandas + BANDA, FILA_BORDE);
