@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
 
 uint32_t mapahoras[12][600][800];                 // shade hours and background flag
 uint32_t* pmapahoras = &mapahoras[0][0][0];
@@ -234,7 +237,7 @@ void actualizamapas()
     }
 }
 
-static void marcafila(const uint32_t* w, int32_t n, uint32_t* marcas)
+static void marcafila(const uint32_t* __restrict w, int32_t n, uint32_t* __restrict marcas)
 {
     for (int32_t i = 0; i < n; i++) marcas[i] |= w[i];
 }
@@ -321,13 +324,35 @@ int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia)
 
 // ---- whole-region pass ----------------------------------------------------------------------
 
+enum : int32_t {
+    NIBBLES_HORAS = 6,      // the 24 hour bits as six 4-bit groups
+    DIAS_TABLA_MAX = 63,    // 4 hours x 63 days still fit a byte of the nibble tables
+};
+
 // The distinct hour masks of a month's segments with the selected days that use each one: the
-// shade total of a word is the sum over them of popcount(word & mask) x days.
+// shade total of a word is the sum over them of popcount(word & mask) x days. The same total
+// read nibble by nibble: tabla[p][v] = the hours of nibble value v at bits 4p..4p+3 times
+// their days, repeated for both 128-bit halves of a vector shuffle.
 struct Segmentos {
     int32_t n;
     uint32_t mascara[DIAS];
     int32_t dias[DIAS];
+    bool cabetabla;
+    alignas(32) uint8_t tabla[NIBBLES_HORAS][32];
 };
+
+static void llenatabla(Segmentos* g)
+{
+    int32_t totaldias = 0;
+    for (int32_t k = 0; k < g->n; k++) totaldias += g->dias[k];
+    g->cabetabla = totaldias <= DIAS_TABLA_MAX;
+    for (int32_t p = 0; p < NIBBLES_HORAS; p++)
+        for (uint32_t v = 0; v < 16; v++) {
+            int32_t horas = 0;
+            for (int32_t k = 0; k < g->n; k++) horas += __builtin_popcount(v & (g->mascara[k] >> (4 * p))) * g->dias[k];
+            g->tabla[p][v] = g->tabla[p][v + 16] = uint8_t(horas);
+        }
+}
 
 static void preparasegmentos(uint8_t mes, uint8_t s, Segmentos* g)
 {
@@ -344,53 +369,114 @@ static void preparasegmentos(uint8_t mes, uint8_t s, Segmentos* g)
         }
         g->dias[i] += dias;
     }
+    llenatabla(g);
 }
 
-static inline __attribute__((always_inline)) int64_t sumafilacomun(const uint32_t* w, int32_t n, const Segmentos* g,
-                                                                   int32_t* tot, uint32_t* marcas)
+// One month of a row: tot[i] += the month's shade hours of word w[i]; returns their sum.
+// K masks known at compile time stay in registers.
+template <int K>
+static inline __attribute__((always_inline)) int32_t sumafilak(const uint32_t* __restrict w, int32_t n,
+                                                              const Segmentos* g, int32_t* __restrict tot)
 {
-    int64_t suma = 0;
-    if (g->n == 1) {
-        const uint32_t mascara = g->mascara[0];
-        const int32_t dias = g->dias[0];
-        for (int32_t i = 0; i < n; i++) {
-            int32_t t = __builtin_popcount(w[i] & mascara) * dias;
-            tot[i] += t;
-            suma += t;
-            marcas[i] |= w[i];
-        }
-        return suma;
+    uint32_t m[K];
+    int32_t a[K];
+    for (int32_t k = 0; k < K; k++) {
+        m[k] = g->mascara[k];
+        a[k] = g->dias[k];
     }
+    int32_t suma = 0;
     for (int32_t i = 0; i < n; i++) {
-        uint32_t v = w[i];
+        const uint32_t v = w[i];
         int32_t t = 0;
-        for (int32_t k = 0; k < g->n; k++) t += __builtin_popcount(v & g->mascara[k]) * g->dias[k];
+        for (int32_t k = 0; k < K; k++) t += __builtin_popcount(v & m[k]) * a[k];
         tot[i] += t;
         suma += t;
-        marcas[i] |= v;
     }
     return suma;
 }
 
-typedef int64_t (*SumaFila)(const uint32_t*, int32_t, const Segmentos*, int32_t*, uint32_t*);
+static inline __attribute__((always_inline)) int32_t sumafilavarios(const uint32_t* __restrict w, int32_t n,
+                                                                   const Segmentos* g, int32_t* __restrict tot)
+{
+    const int32_t cuantos = g->n;
+    int32_t suma = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const uint32_t v = w[i];
+        int32_t t = 0;
+        for (int32_t k = 0; k < cuantos; k++) t += __builtin_popcount(v & g->mascara[k]) * g->dias[k];
+        tot[i] += t;
+        suma += t;
+    }
+    return suma;
+}
 
-static int64_t sumafilaportable(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
+// The month's hours into tot and its words into marcas (for the background flag).
+static inline __attribute__((always_inline)) int32_t sumafilacomun(const uint32_t* w, int32_t n, const Segmentos* g,
+                                                                   int32_t* tot, uint32_t* marcas)
+{
+    marcafila(w, n, marcas);
+    switch (g->n) {
+    case 1: return sumafilak<1>(w, n, g, tot);
+    case 2: return sumafilak<2>(w, n, g, tot);
+    case 3: return sumafilak<3>(w, n, g, tot);
+    default: return sumafilavarios(w, n, g, tot);
+    }
+}
+
+typedef int32_t (*SumaFila)(const uint32_t*, int32_t, const Segmentos*, int32_t*, uint32_t*);
+
+static int32_t sumafilaportable(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
 {
     return sumafilacomun(w, n, g, tot, marcas);
 }
 
 #ifdef OMBRA_X86_64
-__attribute__((target("popcnt"))) static int64_t sumafilapopcnt(const uint32_t* w, int32_t n, const Segmentos* g,
+__attribute__((target("popcnt"))) static int32_t sumafilapopcnt(const uint32_t* w, int32_t n, const Segmentos* g,
                                                                 int32_t* tot, uint32_t* marcas)
 {
     return sumafilacomun(w, n, g, tot, marcas);
 }
+
+// Eight words at a time: six table shuffles give each word's hours, weighted by the days.
+__attribute__((target("avx2,popcnt"))) static int32_t sumafilaavx2(const uint32_t* w, int32_t n, const Segmentos* g,
+                                                                   int32_t* tot, uint32_t* marcas)
+{
+    if (!g->cabetabla) return sumafilacomun(w, n, g, tot, marcas);
+    const __m256i nibble = _mm256_set1_epi32(0xF);
+    __m256i tabla[NIBBLES_HORAS];
+    for (int32_t p = 0; p < NIBBLES_HORAS; p++) tabla[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->tabla[p]));
+    __m256i suma8 = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i));
+        __m256i* pm = reinterpret_cast<__m256i*>(marcas + i);
+        _mm256_storeu_si256(pm, _mm256_or_si256(_mm256_loadu_si256(pm), v));
+        __m256i t = _mm256_shuffle_epi8(tabla[0], _mm256_and_si256(v, nibble));
+        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[1], _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble)));
+        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[2], _mm256_and_si256(_mm256_srli_epi32(v, 8), nibble)));
+        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[3], _mm256_and_si256(_mm256_srli_epi32(v, 12), nibble)));
+        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[4], _mm256_and_si256(_mm256_srli_epi32(v, 16), nibble)));
+        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[5], _mm256_and_si256(_mm256_srli_epi32(v, 20), nibble)));
+        __m256i* pt = reinterpret_cast<__m256i*>(tot + i);
+        _mm256_storeu_si256(pt, _mm256_add_epi32(_mm256_loadu_si256(pt), t));
+        suma8 = _mm256_add_epi32(suma8, t);
+    }
+    alignas(32) int32_t partes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(partes), suma8);
+    int32_t suma = 0;
+    for (int32_t k = 0; k < 8; k++) suma += partes[k];
+    if (i < n) suma += sumafilacomun(w + i, n - i, g, tot + i, marcas + i);
+    return suma;
+}
 #endif
 
+// The fastest form the processor runs: vector shuffles, then the popcnt instruction, then
+// plain code.
 static SumaFila eligesumafila()
 {
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return sumafilaavx2;
     if (__builtin_cpu_supports("popcnt")) return sumafilapopcnt;
 #endif
     return sumafilaportable;

@@ -443,6 +443,11 @@ TEST(Region, FastPassGivesThePerPointTotalsAndMonthSums)
     ASSERT_GE(tramosmeses[0], 4);
     compararegion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0);
     compararegion(37, 101, 512, 433, 1);
+    // Day counts past what a month has (callers that add a day twice): 4 x 93 hours no longer
+    // fit the byte tables of the vector pass, which must then give way to the plain one.
+    for (int vuelta = 0; vuelta < 2; vuelta++)
+        for (uint8_t d = 0; d < 31; d++) numdiasportramo(d, 1, 1);
+    compararegion(0, 0, 300, 40, 1);
 }
 
 TEST(Estadisticas, MonthlyPercentageLeavesOutTheBackgroundPixels)
