@@ -172,8 +172,8 @@ static void buscalimites(uint8_t s)
         if (!onscrmeses[s][m]) continue;
         for (uint8_t d = 0; d < DIAS; d++) {
             if (!onscrdias[s][d]) continue;
-            int32_t orto = horaorto(m, d);
-            int32_t ocaso = orto + horasluz(m, d);
+            int64_t orto = horaorto(m, d);
+            int64_t ocaso = orto + horasluz(m, d);
             if (orto < hlimite[s][0]) hlimite[s][0] = uint8_t(orto);
             if (ocaso > hlimite[s][1]) hlimite[s][1] = uint8_t(ocaso);
         }
@@ -232,7 +232,7 @@ static void seleccionadatos()
             if (cuadros == 0) continue;
             onscrdias[0][d] = onscrdias[1][d] = 1;
             int32_t f = horaorto(m, d);
-            uint8_t fin = uint8_t(f + cuadros);
+            uint8_t fin = uint8_t(uint32_t(f) + uint32_t(cuadros));
             if (f < onscrhoras[0][0]) ponhorainicial(uint8_t(f));
             if (fin > onscrhoras[0][1]) ponhorafinal(fin);
         }
@@ -258,7 +258,7 @@ void iniciaseleccion()
     horastope[1] = horamax[0];
     maskhoras[0] = maskhoras[1] = actualizamaskhoras(horastope[0], horastope[1]);
     cargamaskanual();
-    uint8_t r = uint8_t(diareferencia() - 1);
+    uint8_t r = uint8_t(uint32_t(diareferencia()) - 1u);
     numdiasportramo(r, 1, 0);
     numdiasportramo(r, 1, 1);
     onscrdiastomask(0);

@@ -1,0 +1,131 @@
+// Loader fuzz target (libFuzzer): the bytes become a scene file that goes the loader's way
+// (head checks, structure check, record, initial selection, hour map) and then through the
+// engine's queries, with the sanitizers watching every read of the file and of the tables.
+//
+// Input: the file without its model picture. Bytes 0 to 4,867 (header, calendar tables, name)
+// are the file's; the picture and the reserved bytes (480,012 bytes of 0x80) are put back; the
+// rest of the input is the data part from offset 484,880. An input shorter than 4,868 bytes is
+// the whole file. The size field is set to the rebuilt length, so that inputs that grow or
+// shrink still reach the decoder; the size check has tests of its own.
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "scene/fichero.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+enum : int32_t { RELLENO_IMAGEN = 0x80 };  // picture byte; read as frames: runs of 128 pixels of light 128
+
+static std::vector<int32_t>* totales = nullptr;
+
+static uint8_t* rehacefichero(const uint8_t* datos, size_t largo, int32_t* dim)
+{
+    size_t total = largo < size_t(OFS_IMAGEN) ? largo : largo + size_t(OFS_DATOS - OFS_IMAGEN);
+    if (total > size_t(INT32_MAX)) return nullptr;
+    uint8_t* f = static_cast<uint8_t*>(std::malloc(total > 0 ? total : 1));
+    if (largo < size_t(OFS_IMAGEN)) {
+        std::memcpy(f, datos, largo);
+    } else {
+        std::memcpy(f, datos, OFS_IMAGEN);
+        std::memset(f + OFS_IMAGEN, RELLENO_IMAGEN, OFS_DATOS - OFS_IMAGEN);
+        std::memcpy(f + OFS_DATOS, datos + OFS_IMAGEN, largo - OFS_IMAGEN);
+    }
+    if (total > size_t(OFS_TAMANO) + 4) {
+        uint32_t t = uint32_t(total);
+        std::memcpy(f + OFS_TAMANO, &t, 4);
+    }
+    *dim = int32_t(total);
+    return f;
+}
+
+// What the scene-state reset clears before a load.
+static void limpiaescena()
+{
+    iniciamapas();
+    std::memset(maskanual, 0, sizeof maskanual);
+    std::memset(tramosdias, 0, sizeof tramosdias);
+    std::memset(tramosmeses, 0, sizeof tramosmeses);
+    std::memset(multdiastramo, 0, sizeof multdiastramo);
+    std::memset(estad, 0, sizeof estad);
+    clips = 0;
+    pintarec = 0;
+    areacompleta();
+}
+
+static void llenamapa()
+{
+    int32_t tipo = leecampo(OFS_TIPO);
+    if (tipo == TIPO_CUADROS) {
+        actualizamapas();
+    } else if (tipo == TIPO_MAPA) {
+        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        cuentafondo();
+    }
+}
+
+// The engine's readers of the loaded scene: a view pass of the scene and of an area, calendar
+// clicks, the point readout and the marked points.
+static void consultaescena(const uint8_t* datos, size_t largo)
+{
+    uint8_t semilla = largo > 0 ? datos[largo - 1] : 0;
+    std::memset(areasombmes, 0, sizeof areasombmes);
+    hsolanual[0] = horasintervalo(0, 0, 0);
+    sumaregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, totales->data());
+    estadisticasvista(0, 3, ANCHO_MODELO, ALTO_MODELO, fondo);
+
+    pintarec = 3;
+    xarea1 = 100, yarea1 = 50, xarea2 = 300, yarea2 = 210;
+    uint8_t dia = uint8_t(semilla % DIAS), mes = uint8_t(semilla % MESES);
+    if (checkcalend(0, dia, onscrdias[1][dia] ^ 1, 1) == 0) {
+        onscrdias[1][dia] ^= 1;
+        numdiasportramo(dia, onscrdias[1][dia], 1);
+        onscrdiastomask(1);
+    }
+    if (checkcalend(mes, 0, onscrmeses[1][mes] ^ 1, 1) == 0) onscrmeses[1][mes] ^= 1;
+    horaslimites(1);
+    std::memset(areasombmes, 0, sizeof areasombmes);
+    hsolanual[1] = horasintervalo(1, 0, 0);
+    int32_t fondoarea = sumaregion(xarea1, yarea1, xarea2, yarea2, 1, totales->data());
+    estadisticasvista(1, 2, xarea2 - xarea1 + 1, yarea2 - yarea1 + 1, fondoarea);
+
+    estadpunto(150, 100, 1);
+    estadpunto(799, 599, 0);
+    xyclip[0][0] = 150, xyclip[0][1] = 100;
+    xyclip[1][0] = 0, xyclip[1][1] = 599;
+    clips = 2;
+    gporclip();
+    quitaclip(buscaclip(151, 101));
+}
+
+// The decoder's format-error notice would flood the run: libFuzzer reports on stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!std::freopen("/dev/null", "w", stdout)) return 0;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
+{
+    if (!totales) totales = new std::vector<int32_t>(PIXELES_MODELO);
+    int32_t dim = 0;
+    uint8_t* f = rehacefichero(datos, largo, &dim);
+    if (!f) return 0;
+    punt1 = f;
+    punt4 = reinterpret_cast<uint32_t*>(f);
+    dimreg = dim;
+    if (compruebacabeza(f, dim, dim, TIPO_MAXIMO, nullptr) == 0 && compruebaestructura(f, dim)) {
+        limpiaescena();
+        std::memcpy(datosini, f, TAM_DATOSINI);
+        iniciaseleccion();
+        llenamapa();
+        consultaescena(datos, largo);
+    }
+    std::free(f);
+    punt1 = nullptr;
+    punt4 = nullptr;
+    dimreg = 0;
+    return 0;
+}
