@@ -23,7 +23,9 @@ static std::string carpeta;
 // means cancel), and counts its calls.
 static void preparaselector(const std::vector<std::string>& respuestas)
 {
-    carpeta = std::string(OMBRA_BINARY_DIR) + "/prueba_carga";
+    // One folder per test: ctest runs the tests of this file side by side.
+    carpeta = std::string(OMBRA_BINARY_DIR) + "/prueba_carga_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::system(("rm -rf '" + carpeta + "' && mkdir -p '" + carpeta + "'").c_str());
     std::ofstream r(carpeta + "/respuestas");
     for (const std::string& s : respuestas) r << s << "\n";
