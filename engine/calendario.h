@@ -33,11 +33,17 @@ extern char* ptextmeses;             // textomeses
 uint8_t diasdelmes(uint8_t mes);     // 31, 28 or 30: the engine's year has no 29 February
 uint32_t actualizamaskhoras(uint8_t inicio, uint8_t fin);
 void cargamaskanual();
-uint8_t tramodedia(uint8_t mes, uint8_t dia);  // segment of a day, always below 31
+// Segment of a day, always below 31: a day before the first counted segment start (a broken
+// scene) belongs to segment 0; a short month's count of segments never wraps below 0.
+uint8_t tramodedia(uint8_t mes, uint8_t dia);
 void numdiasportramo(uint8_t dia, uint8_t anade, uint8_t s);
 void onscrdiastomask(uint8_t s);
 uint8_t chekmesinhour(uint8_t mes, uint8_t inicio, uint8_t fin, uint32_t maskdias);
 void calculamesesvalidos(uint8_t s);
 uint8_t checkcalend(uint8_t mes, uint8_t dia, uint8_t valor, uint8_t s);
-void horaslimites(uint8_t s);        // recomputes the bounds and clamps the window of s
-void iniciaseleccion();              // initial selection of a freshly loaded scene
+// Recomputes the bounds and clamps the window of s; the window always keeps start < end.
+void horaslimites(uint8_t s);
+// Initial selection of a freshly loaded scene: the hour range runs from the earliest first
+// daylight hour of a day with frames to the latest first hour + that day's frame count (the
+// whole day 0 to 24 when no day has frames); only the reference day enters the segment counts.
+void iniciaseleccion();

@@ -47,6 +47,7 @@ struct Corrida {
 };
 
 static const uint8_t BYTES_LARGO[4] = {1, 1, 2, 3};  // length bytes by the top two bits
+static const uint32_t BITS_LARGO = 0x3Fu;            // length bits of the first length byte
 
 static Corrida leecorrida(int64_t pos, bool avisa)
 {
@@ -56,7 +57,7 @@ static Corrida leecorrida(int64_t pos, bool avisa)
     uint8_t clase = primero >> 6;
     int32_t bytes = BYTES_LARGO[clase];
     if (pos + bytes > dimreg) return c;
-    uint32_t largo = primero & 0x3Fu;
+    uint32_t largo = primero & BITS_LARGO;
     for (int32_t i = 1; i < bytes; i++) largo = largo << 8 | punt1[pos + i];
     bool mala = clase == 0 || largo == 0;
     if (mala && avisa) std::printf("%s", AVISO_FORMATO);

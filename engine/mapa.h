@@ -15,7 +15,10 @@ extern int32_t areasombmes[12];           // shade hours of the last view pass, 
 extern float estad[4][13][3];             // statistics blocks: point hours, point %, area %, scene %
 extern float* pestad;
 
-void actualizamapas();                    // decodes the frames of the scene in punt1
+// Decodes the frames of the scene in punt1 (never reading past dimreg). A day's frames are the
+// hours from its first daylight hour taken as 8 bits; hours past 31 have no bit and are not
+// decoded. A frame cut by the end of the file adds what it reached and ends its day.
+void actualizamapas();
 int32_t cuentafondo();                    // fondo of a copied map: pixels with bit 31 in some month
 uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo);

@@ -59,7 +59,10 @@ uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t
 // *guardados: how many bytes a byte-by-byte read has stored when it stops (may be null).
 uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, int32_t tipomaximo,
                         int32_t* guardados);
-// Checks that an accepted buffer really holds what its head promises; false: damaged.
+// Checks that an accepted buffer really holds what its head promises; false: damaged. Refused:
+// shorter than the head (484,880 bytes); data type 2 shorter than head + stored hour map; data
+// type 1 whose frame index (one uint32 per frame of the month counts) does not fit, or where a
+// day with frames finds its index entry or its first frame's offset outside the file.
 bool compruebaestructura(const uint8_t* buffer, int32_t largo);
 // Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
 void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta);
