@@ -51,18 +51,18 @@ static void anota(Marcas* m, double trabajo)
 
 static double cociente(const Marcas& m) { return m.trabajo / m.base; }
 
-// A scene from the scene maker, made once per run in the temporary folder.
+// A scene from the scene maker, made once per run in the temporary folder (a file left by an
+// earlier run may come from an older scene maker).
 static std::string escena(const char* nombre, const char* opciones)
 {
+    static std::vector<std::string> hechas;
     std::string ruta = std::string(P_tmpdir) + "/ombra_bench_" + nombre + ".olu";
+    if (std::find(hechas.begin(), hechas.end(), ruta) != hechas.end()) return ruta;
     std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones + " " + ruta +
                         " > /dev/null";
-    FILE* f = std::fopen(ruta.c_str(), "rb");
-    if (f) {
-        std::fclose(f);
-        return ruta;
-    }
-    return std::system(orden.c_str()) == 0 ? ruta : std::string();
+    if (std::system(orden.c_str()) != 0) return std::string();
+    hechas.push_back(ruta);
+    return ruta;
 }
 
 static int32_t midearchivo(const char* nombre)
