@@ -1,0 +1,101 @@
+// Shared pieces of the benchmarks: the baseline read of the hour map, best-of timing and
+// the scenes from the scene maker, loaded as the viewer loads them.
+#include "base.h"
+
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "scene/fichero.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+double segundosdesde(Reloj::time_point t0)
+{
+    return std::chrono::duration<double>(Reloj::now() - t0).count();
+}
+
+// The baseline: one summing read of the 23,040,000 bytes of the hour map.
+double leemapa()
+{
+    Reloj::time_point t0 = Reloj::now();
+    uint64_t suma = 0;
+    const uint32_t* p = pmapahoras;
+    for (int32_t i = 0; i < MESES * PIXELES_MODELO; i++) suma += p[i];
+    benchmark::DoNotOptimize(suma);
+    return segundosdesde(t0);
+}
+
+void anota(Marcas* m, double trabajo)
+{
+    m->trabajo = std::min(m->trabajo, trabajo);
+    m->base = std::min(m->base, leemapa());
+}
+
+double cociente(const Marcas& m) { return m.trabajo / m.base; }
+
+// A scene from the scene maker, made once per run in the temporary folder (a file left by an
+// earlier run may come from an older scene maker).
+std::string escena(const char* nombre, const char* opciones)
+{
+    static std::vector<std::string> hechas;
+    std::string ruta = std::string(P_tmpdir) + "/ombra_bench_" + nombre + ".olu";
+    if (std::find(hechas.begin(), hechas.end(), ruta) != hechas.end()) return ruta;
+    std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones + " " + ruta +
+                        " > /dev/null";
+    if (std::system(orden.c_str()) != 0) return std::string();
+    hechas.push_back(ruta);
+    return ruta;
+}
+
+int32_t midearchivo(const char* nombre)
+{
+    FILE* f = std::fopen(nombre, "rb");
+    if (!f) return -1;
+    std::fseek(f, 0, SEEK_END);
+    long largo = std::ftell(f);
+    std::fclose(f);
+    return int32_t(largo);
+}
+
+// The loader's path up to the filling of the hour map; false if the file is not a scene.
+bool leeescena(const std::string& ruta)
+{
+    std::free(punt1);
+    punt1 = nullptr;
+    dimreg = midearchivo(ruta.c_str());
+    if (dimreg <= 0) return false;
+    punt1 = static_cast<uint8_t*>(std::malloc(size_t(dimreg)));
+    punt4 = reinterpret_cast<uint32_t*>(punt1);
+    if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 || !compruebaestructura(punt1, dimreg)) return false;
+    std::memcpy(datosini, punt1, TAM_DATOSINI);
+    iniciamapas();
+    iniciaseleccion();
+    return true;
+}
+
+void llenamapa()
+{
+    if (leecampo(OFS_TIPO) == TIPO_CUADROS) {
+        actualizamapas();
+    } else {
+        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        cuentafondo();
+    }
+}
+
+// Every day of every month selected in the main calendar: several day segments a month.
+int32_t seleccionatodo()
+{
+    std::memset(multdiastramo, 0, sizeof multdiastramo);
+    for (uint8_t d = 0; d < DIAS; d++) {
+        onscrdias[0][d] = 1;
+        numdiasportramo(d, 1, 0);
+    }
+    onscrdiastomask(0);
+    int32_t tramos = 0;
+    for (uint8_t m = 0; m < MESES; m++) tramos += tramosmeses[m];
+    return tramos;
+}
+

@@ -1,0 +1,95 @@
+// Model view benchmarks: a whole-scene recolouring (pixels into the layer and composition
+// included) and the point readout with both charts, on SDL's dummy video driver. Each figure
+// is also a ratio to one plain read of the hour map measured in the same run.
+#include "base.h"
+
+#include "app/bucle.h"
+#include "app/estado.h"
+#include "app/inicio.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
+#include "render/primitivas.h"
+#include "render/vista.h"
+#include "scene/fichero.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+
+static const char* const FUENTE_BANCO = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+static SDL_Surface* creacapa(int ancho, int alto, bool clave)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, ancho, alto, BPP_PANTALLA, 0, 0, 0, 0);
+    if (s && clave) SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGB(s->format, 255, 0, 255));
+    return s;
+}
+
+// The window and layers as start-up makes them, once per run.
+static bool abrepantalla()
+{
+    if (pantalla) return true;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0) return false;
+    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
+    fuente = TTF_OpenFont(FUENTE_BANCO, 10);
+    fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
+    fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);
+    fuente24 = TTF_OpenFont(FUENTE_BANCO, 24);
+    bufferpant = creacapa(ANCHO_PANTALLA, ALTO_PANTALLA, false);
+    pantcalend1 = creacapa(ANCHO_PANTALLA, ALTO_PANTALLA, false);
+    pantcalend2 = creacapa(ANCHO_MODELO, ALTO_MODELO, false);
+    panthsoldia = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
+    panthsmbdia = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
+    imagbase = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
+    apuntagraficos();
+    setpalrgb(paleta_general, palrgb, 256);
+    return pantalla && fuente && fuente9 && fuente11 && fuente24 && pantcalend1;
+}
+
+static bool preparavista()
+{
+    std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
+    if (!abrepantalla() || ruta.empty() || !leeescena(ruta)) return false;
+    llenamapa();
+    seleccionatodo();
+    return true;
+}
+
+static void BM_recoloreaescena(benchmark::State& state)
+{
+    if (!preparavista()) {
+        state.SkipWithError("no screen or no scene: build ombralumina-escena");
+        return;
+    }
+    Marcas marcas;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        volcadopantv2(0, 0, 1, 1, pantcalend1);
+        anota(&marcas, segundosdesde(t0));
+    }
+    state.counters["baselines"] = cociente(marcas);
+    state.counters["ms"] = marcas.trabajo * 1e3;
+    state.counters["cuadro_ms"] = MS_POR_CUADRO;
+}
+BENCHMARK(BM_recoloreaescena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_lecturapunto(benchmark::State& state)
+{
+    if (!preparavista()) {
+        state.SkipWithError("no screen or no scene: build ombralumina-escena");
+        return;
+    }
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    xm = 400, ym = 300;
+    Marcas marcas;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        lecturapunto();
+        anota(&marcas, segundosdesde(t0));
+    }
+    state.counters["baselines"] = cociente(marcas);
+    state.counters["ms"] = marcas.trabajo * 1e3;
+}
+BENCHMARK(BM_lecturapunto)->Unit(benchmark::kMicrosecond)->UseRealTime();
