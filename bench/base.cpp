@@ -75,15 +75,6 @@ bool leeescena(const std::string& ruta)
     return true;
 }
 
-void llenamapa()
-{
-    if (leecampo(OFS_TIPO) == TIPO_CUADROS) {
-        actualizamapas();
-    } else {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
-        cuentafondo();
-    }
-}
 
 // Every day of every month selected in the main calendar: several day segments a month.
 int32_t seleccionatodo()

@@ -22,5 +22,4 @@ void anota(Marcas* m, double trabajo);         // records the work and a baselin
 double cociente(const Marcas& m);              // work in baselines
 std::string escena(const char* nombre, const char* opciones);  // a scene file, made once per run
 bool leeescena(const std::string& ruta);       // the loader's path up to the hour map
-void llenamapa();                              // decodes or copies the hour map
 int32_t seleccionatodo();                      // every day selected: several segments a month

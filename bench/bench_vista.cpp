@@ -6,6 +6,7 @@
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/inicio.h"
+#include "engine/mapa.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "render/primitivas.h"
@@ -52,7 +53,7 @@ static bool preparavista()
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
     if (!abrepantalla() || ruta.empty() || !leeescena(ruta)) return false;
-    llenamapa();
+    llenamapahoras();
     seleccionatodo();
     return true;
 }

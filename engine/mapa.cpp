@@ -531,3 +531,14 @@ void estadisticasvista(uint8_t s, uint8_t bloque, int32_t ancho, int32_t alto, i
     }
     estad[bloque][FILA_TOTAL][0] = validos > 0 ? suma / float(validos) : 0.0f;
 }
+
+void llenamapahoras()
+{
+    int32_t tipo = leecampo(OFS_TIPO);
+    if (tipo == TIPO_CUADROS) {
+        actualizamapas();
+    } else if (tipo == TIPO_MAPA) {
+        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        cuentafondo();
+    }
+}

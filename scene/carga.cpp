@@ -149,17 +149,6 @@ static void pintamodelo()
         }
 }
 
-static void llenamapa()
-{
-    int32_t tipo = leecampo(OFS_TIPO);
-    if (tipo == TIPO_CUADROS) {
-        actualizamapas();
-    } else if (tipo == TIPO_MAPA) {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
-        cuentafondo();
-    }
-}
-
 static void pintaflechas()
 {
     for (int32_t x : FLECHAS_X) vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
@@ -191,7 +180,7 @@ void iniciaescena(bool arranque)
     std::memcpy(datosini, punt1, TAM_DATOSINI);
     pintamodelo();
     iniciaseleccion();
-    llenamapa();
+    llenamapahoras();
     pintaprimerapantalla();
 }
 

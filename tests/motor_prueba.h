@@ -153,13 +153,7 @@ inline void cargaprueba(const Bytes& f)
     std::memset(tramosmeses, 0, sizeof tramosmeses);
     std::memset(maskanual, 0, sizeof maskanual);
     iniciaseleccion();
-    int32_t tipo = leecampo(OFS_TIPO);
-    if (tipo == TIPO_CUADROS) {
-        actualizamapas();
-    } else if (tipo == TIPO_MAPA) {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
-        cuentafondo();
-    }
+    llenamapahoras();
     pintarec = 0;
     areacompleta();
 }

@@ -55,17 +55,6 @@ static void limpiaescena()
     areacompleta();
 }
 
-static void llenamapa()
-{
-    int32_t tipo = leecampo(OFS_TIPO);
-    if (tipo == TIPO_CUADROS) {
-        actualizamapas();
-    } else if (tipo == TIPO_MAPA) {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
-        cuentafondo();
-    }
-}
-
 // The engine's readers of the loaded scene: a view pass of the scene and of an area, calendar
 // clicks, the point readout and the marked points.
 static void consultaescena(const uint8_t* datos, size_t largo)
@@ -120,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
         limpiaescena();
         std::memcpy(datosini, f, TAM_DATOSINI);
         iniciaseleccion();
-        llenamapa();
+        llenamapahoras();
         consultaescena(datos, largo);
     }
     std::free(f);
