@@ -21,6 +21,8 @@ static const char* const VARIABLE_DIALOGO = "OMBRALUMINA_DIALOGO";
 static const char* const AVISO_NO_INICIA = "No se pudo iniciar el selector de archivos '%s' (%s)";
 static const char* const AVISO_LARGO = "Nombre de archivo demasiado largo (%d bytes, caben %d)";
 static const char* const AVISO_ORDEN = "Nombre propuesto demasiado largo para el selector";
+// UTF-8, as the chooser speaks: "El archivo %s ya existe. ¿Desea reemplazarlo?"
+static const char* const PREGUNTA_REEMPLAZO = "--text=El archivo %s ya existe. \xC2\xBF" "Desea reemplazarlo?";
 
 static char argtitulo[LARGO_ARGUMENTO];                // --title=
 static char argnombre[LARGO_ARGUMENTO];                // --filename=
@@ -117,4 +119,16 @@ bool eligearchivo(const PeticionSelector& peticion, char* elegido, int32_t capac
     }
     std::memcpy(elegido, salida, size_t(largo) + 1);
     return true;
+}
+
+bool confirmareemplazo(const char* nombre, char* aviso, int32_t largoaviso)
+{
+    aviso[0] = 0;
+    if (!cabe(std::snprintf(argtitulo, LARGO_ARGUMENTO, PREGUNTA_REEMPLAZO, nombre))) return false;
+    const char* orden[] = {ajuste_dialogo, "--question", "--no-markup", argtitulo, nullptr};
+    static char salida[LARGO_SALIDA];
+    int32_t escritos = 0;
+    int estado = capturasalida(orden, salida, LARGO_SALIDA, &escritos);
+    if (estado == PROCESO_NO_INICIA) avisanoinicia(aviso, largoaviso);
+    return estado == 0;
 }

@@ -20,3 +20,6 @@ struct PeticionSelector {
 // says why nothing could be chosen: the chooser could not start, or the path does not fit.
 bool eligearchivo(const PeticionSelector& peticion, char* elegido, int32_t capacidad, char* aviso,
                   int32_t largoaviso);
+// Asks whether an existing file may be replaced (the chooser's --question, plain text, not
+// markup). nombre is in the chooser's bytes. True only when the user says yes.
+bool confirmareemplazo(const char* nombre, char* aviso, int32_t largoaviso);

@@ -48,6 +48,13 @@ static bool anadeextension(char* nombre, const char* defext, char* aviso)
     return true;
 }
 
+static bool existearchivo(const char* nombre)
+{
+    FILE* f = std::fopen(nombre, "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
 static void muestraaviso(const char* aviso)
 {
     if (!aviso[0]) return;
@@ -69,8 +76,13 @@ static bool muestradialogo(const OPENFILENAMEA& r, uint8_t guardar)
     peticion.filtro = r.lpstrFilter;
     char elegido[CAPACIDAD_ARCHIVO];
     char aviso[LARGO_AVISO];
-    bool bien = eligearchivo(peticion, elegido, CAPACIDAD_ARCHIVO, aviso, LARGO_AVISO) &&
-                anadeextension(elegido, r.lpstrDefExt, aviso);
+    bool bien = eligearchivo(peticion, elegido, CAPACIDAD_ARCHIVO, aviso, LARGO_AVISO);
+    bool anadida = bien && r.lpstrDefExt && *r.lpstrDefExt && !tieneextension(elegido);
+    bien = bien && anadeextension(elegido, r.lpstrDefExt, aviso);
+    // The chooser confirmed the name as typed; the extension added here may name a file that
+    // exists, which must not be replaced without asking.
+    if (bien && anadida && peticion.confirmar && existearchivo(elegido))
+        bien = confirmareemplazo(elegido, aviso, LARGO_AVISO);
     if (bien) std::memcpy(r.lpstrFile, elegido, std::strlen(elegido) + 1);
     muestraaviso(aviso);
     return bien;

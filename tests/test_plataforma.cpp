@@ -516,3 +516,39 @@ TEST_F(Plataforma, AbridorQueNoArranca)
     int estado = 0;
     EXPECT_EQ(waitpid(-1, &estado, WNOHANG), -1);
 }
+
+// The chooser confirms the name as typed; when the extension added afterwards names a file
+// that exists, the user is asked before it is replaced.
+TEST_F(Dialogos, GuardarPreguntaSiLaExtensionAnadidaNombraUnArchivoQueExiste)
+{
+    escribe(dir + "/selector",
+            "#!/bin/sh\nif [ \"$1\" = --question ]; then printf '%s\\n' \"$@\" > '" + dir +
+                "/pregunta'; exit $(cat '" + dir + "/si'); fi\necho '" + dir + "/informe'\n",
+            0755);
+    struct Caso {
+        bool existe;
+        int si;               // exit status of the question
+        std::string esperado;  // empty: the buffer is emptied
+        bool pregunta;
+    } casos[] = {
+        {false, 1, dir + "/informe.csv", false},
+        {true, 0, dir + "/informe.csv", true},
+        {true, 1, "", true},
+    };
+    for (const Caso& c : casos) {
+        unlink((dir + "/pregunta").c_str());
+        unlink((dir + "/informe.csv").c_str());
+        if (c.existe) escribe(dir + "/informe.csv", "previo");
+        escribe(dir + "/si", std::to_string(c.si));
+        char buffer[CAPACIDAD_ARCHIVO] = "Escena";
+        Guardar(nullptr, FILTRO_CSV, nullptr, nullptr, dir.c_str(), "csv", buffer);
+        EXPECT_EQ(std::string(buffer), c.esperado);
+        EXPECT_EQ(existe(dir + "/pregunta"), c.pregunta);
+        if (c.pregunta) {
+            std::vector<std::string> args = lineas(dir + "/pregunta");
+            ASSERT_EQ(args.size(), 3u);
+            EXPECT_EQ(args[1], "--no-markup");
+            EXPECT_EQ(args[2], "--text=El archivo " + dir + "/informe.csv ya existe. \xC2\xBF" "Desea reemplazarlo?");
+        }
+    }
+}
