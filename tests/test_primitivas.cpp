@@ -122,26 +122,32 @@ TEST_F(Primitivas, SetpalrgbPacksRedGreenBlueAndPaletteHoldsTheFixedEntries)
     for (int i = 0; i < 256; i++) EXPECT_EQ(paleta_general[i].unused, 0);
 }
 
+struct Extension {
+    int ancho, alto;
+};
+
+// Writes the text at (10, 10) of a cleared surface and measures the ink it left.
+static Extension escribeymide(SDL_Surface* t, const char* texto, uint8_t rotacion)
+{
+    SDL_FillRect(t, nullptr, 0);
+    Escribe(t, 10, 10, fuente11, 0xFFFFFF, texto, nullptr, rotacion);
+    Extension e = {0, 0};
+    for (int y = 0; y < t->h; y++)
+        for (int x = 0; x < t->w; x++)
+            if (GetPixel(t, x, y) == 0xFFFFFF) e.ancho = std::max(e.ancho, x - 9), e.alto = std::max(e.alto, y - 9);
+    return e;
+}
+
 TEST_F(Primitivas, EscribeRotatedTurnsTheTextAQuarterLeft)
 {
     SDL_Surface* t = creasuperficie(200, 200);
-    SDL_FillRect(t, nullptr, 0);
-    Escribe(t, 10, 10, fuente11, 0xFFFFFF, "WWWW........", nullptr, 0);
-    int ancho = 0, alto = 0;
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 200; x++)
-            if (GetPixel(t, x, y) == 0xFFFFFF) ancho = std::max(ancho, x - 9), alto = std::max(alto, y - 9);
-    SDL_FillRect(t, nullptr, 0);
-    Escribe(t, 10, 10, fuente11, 0xFFFFFF, "WWWW........", nullptr, 1);
-    int ancho2 = 0, alto2 = 0;
-    for (int y = 0; y < 200; y++)
-        for (int x = 0; x < 200; x++)
-            if (GetPixel(t, x, y) == 0xFFFFFF) ancho2 = std::max(ancho2, x - 9), alto2 = std::max(alto2, y - 9);
-    EXPECT_GT(ancho, 2 * alto);
-    EXPECT_GT(alto2, 2 * ancho2);  // now taller than wide
+    Extension recta = escribeymide(t, "WWWW........", 0);
+    Extension girada = escribeymide(t, "WWWW........", 1);
+    EXPECT_GT(recta.ancho, 2 * recta.alto);
+    EXPECT_GT(girada.alto, 2 * girada.ancho);  // now taller than wide
     // The heavy letters come first: reading upwards, the text starts at the bottom.
-    int abajo = cuentacolor(t, 0, 10 + alto2 / 2, 200, alto2 / 2, 0xFFFFFF);
-    int arriba = cuentacolor(t, 0, 0, 200, 10 + alto2 / 2, 0xFFFFFF);
+    int abajo = cuentacolor(t, 0, 10 + girada.alto / 2, 200, girada.alto / 2, 0xFFFFFF);
+    int arriba = cuentacolor(t, 0, 0, 200, 10 + girada.alto / 2, 0xFFFFFF);
     EXPECT_GT(abajo, arriba);
     SDL_FreeSurface(t);
 }
