@@ -78,8 +78,7 @@ struct Error {
     uint8_t mensaje;   // catalogue entry
     uint8_t bandas;    // middle strips of the frame
 };
-static const Error ERRORES[] = {{2, 9, 1}, {4, 11, 1}, {5, 12, 4}};
-enum : uint8_t { ERROR_FUENTE = 1 };
+static const Error ERRORES[] = {{ERROR_MEMORIA, 9, 1}, {ERROR_ABRIR, 11, 1}, {ERROR_DANADO, 12, 4}};
 
 static void salconerror(const char* formato)
 {
@@ -185,7 +184,7 @@ static void muestraerror(uint8_t codigo, uint8_t modo)
     }
     const Error* e = buscaerror(codigo);
     if (!e) return;
-    uint8_t cierre = (modo == 1 && codigo != 2) ? 1 : 0;
+    uint8_t cierre = (modo == MODO_AVISO && codigo != ERROR_MEMORIA) ? 1 : 0;
     mensaje(pantalla, pfmen, pbot_exit, e->mensaje, POS_MENSAJE_CAJA.x, POS_MENSAJE_CAJA.y, e->bandas,
             cierre, ppalrgb, fuente11);
 }
@@ -199,9 +198,9 @@ void onerrorexit(uint8_t codigo, uint8_t modo)
         SDL_Event e;
         while (!fin && SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
-                modo = 0;
+                modo = MODO_FATAL;
                 fin = true;
-            } else if (modo == 1 && e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT &&
+            } else if (modo == MODO_AVISO && e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT &&
                        HIT_CIERRE.contiene(e.button.x, e.button.y)) {
                 vuelcagrafico(pantalla, POS_CIERRE.x, POS_CIERRE.y, BOTEXIT_ANCHO, BOTEXIT_ANCHO,
                               BOTEXIT_ANCHO, pbot_exit);
@@ -210,7 +209,7 @@ void onerrorexit(uint8_t codigo, uint8_t modo)
         }
         if (!fin) SDL_Delay(10);
     }
-    if (modo == 1) return;
+    if (modo == MODO_AVISO) return;
     std::printf("\nSalida forzada id:%d\n", codigo);
     std::fflush(stdout);
     std::exit(1);
@@ -227,7 +226,7 @@ static void abrefuentes()
         *f.fuente = Carga_TTF(ajuste_fuente, f.puntos);
         if (!*f.fuente) coderror |= 1;
     }
-    if (coderror != 0) onerrorexit(ERROR_FUENTE, 0);
+    if (coderror != 0) onerrorexit(ERROR_FUENTE, MODO_FATAL);
 }
 
 // Creates the layers; one that cannot be created is named in the status line, and since
@@ -245,7 +244,7 @@ static void creacapas()
             SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGB(s->format, 255, 0, 255));
         }
     }
-    if (falta) onerrorexit(2, 0);
+    if (falta) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
 }
 
 int arranca()

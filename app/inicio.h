@@ -35,6 +35,10 @@ void ResetTimeBase();
 uint32_t CurrentTime();
 void Espera_Frames();
 char* getdate(char* buffer);
+// Error codes of the error exits, and their two modes.
+enum : uint8_t { ERROR_FUENTE = 1, ERROR_MEMORIA = 2, ERROR_ABRIR = 4, ERROR_DANADO = 5 };
+enum : uint8_t { MODO_FATAL = 0, MODO_AVISO = 1 };
+
 // Shows error code as a notice (modo 1, returns once dismissed) or fatally (modo 0, exits 1).
 void onerrorexit(uint8_t codigo, uint8_t modo);
 int arranca();                    // start-up up to the main loop; returns the exit code

@@ -95,7 +95,7 @@ static void descartabuffer()
 static ResultadoLectura rechaza(uint8_t codigo)
 {
     descartabuffer();
-    onerrorexit(codigo, 1);
+    onerrorexit(codigo, MODO_AVISO);
     botones = 0;
     return LECTURA_RECHAZADA;
 }
@@ -116,16 +116,16 @@ ResultadoLectura intentalectura(bool recarga)
     descartabuffer();
     int32_t largo = midearchivo(nombre_arch_reg);
     if (largo < 0) {
-        if (recarga) onerrorexit(4, 0);
-        return rechaza(4);
+        if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
+        return rechaza(ERROR_ABRIR);
     }
     punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
-    if (!punt1) onerrorexit(2, 0);
+    if (!punt1) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
     punt4 = reinterpret_cast<uint32_t*>(punt1);
     dimreg = largo;
     uint8_t r = vuelcareg(punt1, dimreg, nombre_arch_reg, TIPO_MAXIMO);
-    if (r == 1) return rechaza(4);
-    if (r != 0 || !compruebaestructura(punt1, dimreg)) return rechaza(5);
+    if (r == 1) return rechaza(ERROR_ABRIR);
+    if (r != 0 || !compruebaestructura(punt1, dimreg)) return rechaza(ERROR_DANADO);
     return LECTURA_ACEPTADA;
 }
 
