@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the viewer, its tools and its tests need.
-# Usage: scripts/instala-dependencias.sh [run|test]   (default: test, which includes run)
+# Usage: scripts/instala-dependencias.sh [run|test|fuzz]   (default: test, which includes run;
+# fuzz adds clang with libFuzzer)
 set -euo pipefail
 
 que="${1:-test}"
@@ -16,10 +17,15 @@ paquetes_test=(
   python3 python3-ephem
 )
 
+paquetes_fuzz=(clang libclang-rt-14-dev)
+
 lista=("${paquetes_run[@]}")
-if [ "$que" = "test" ]; then
-  lista+=("${paquetes_test[@]}")
-fi
+case "$que" in
+  run) ;;
+  test) lista+=("${paquetes_test[@]}") ;;
+  fuzz) lista+=("${paquetes_test[@]}" "${paquetes_fuzz[@]}") ;;
+  *) echo "uso: $0 [run|test|fuzz]" >&2; exit 2 ;;
+esac
 
 faltan=()
 for p in "${lista[@]}"; do

@@ -10,6 +10,7 @@ carpeta="$raiz/build-fuzz"
 corpus="$carpeta/corpus"
 hallazgos="$carpeta/hallazgos"
 
+"$raiz/scripts/instala-dependencias.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$raiz" -B "$carpeta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRA_FUZZ=ON \
   -DOMBRA_TESTS=OFF -DOMBRA_BENCH=OFF >/dev/null
 cmake --build "$carpeta" -j"$(nproc)" --target fuzz_carga ombralumina-escena
