@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the viewer, its tools and its tests need.
 # Usage: scripts/instala-dependencias.sh [run|test|fuzz]   (default: test, which includes run;
-# fuzz adds clang with libFuzzer)
+# fuzz adds clang with libFuzzer; arte only what the artwork generator draws with)
 set -euo pipefail
 
 que="${1:-test}"
@@ -18,13 +18,15 @@ paquetes_test=(
 )
 
 paquetes_fuzz=(clang libclang-rt-14-dev)
+paquetes_arte=(python3 python3-cairo fonts-liberation)
 
 lista=("${paquetes_run[@]}")
 case "$que" in
+  arte) lista=("${paquetes_arte[@]}") ;;
   run) ;;
   test) lista+=("${paquetes_test[@]}") ;;
   fuzz) lista+=("${paquetes_test[@]}" "${paquetes_fuzz[@]}") ;;
-  *) echo "uso: $0 [run|test|fuzz]" >&2; exit 2 ;;
+  *) echo "uso: $0 [run|test|fuzz|arte]" >&2; exit 2 ;;
 esac
 
 faltan=()
