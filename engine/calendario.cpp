@@ -232,9 +232,10 @@ static void seleccionadatos()
             if (cuadros == 0) continue;
             onscrdias[0][d] = onscrdias[1][d] = 1;
             int32_t f = horaorto(m, d);
-            uint8_t fin = uint8_t(uint32_t(f) + uint32_t(cuadros));
+            // The end is compared whole and only kept in 8 bits.
+            int64_t fin = int64_t(f) + cuadros;
             if (f < onscrhoras[0][0]) ponhorainicial(uint8_t(f));
-            if (fin > onscrhoras[0][1]) ponhorafinal(fin);
+            if (fin > onscrhoras[0][1]) ponhorafinal(uint8_t(fin));
         }
     }
 }

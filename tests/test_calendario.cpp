@@ -218,6 +218,27 @@ TEST(Seleccion, TheHourRangeEndsAtTheFramesOfTheDayNotOfTheMonth)
     EXPECT_EQ(ortaso[7][1], 21);
 }
 
+TEST(Seleccion, AnEndPast255IsComparedWholeAndKeptIn8Bits)
+{
+    // January 1: 20 frames from hour 2 (end 22); January 2: 20 frames from hour 250 (end 270,
+    // which is later than 22 and is kept as 270 - 256 = 14).
+    Bytes f = cabezaprueba(Calendario(), TIPO_CUADROS);
+    pon32(&f, OFS_CUADROSMES, 40);
+    pon32(&f, OFS_CUADROSDIA + 4 * 0, 20);
+    pon32(&f, OFS_CUADROSDIA + 4 * 1, 20);
+    pondia(&f, 0, 0, 2, 14);
+    pondia(&f, 0, 1, 250, 14);
+    ponescena(f);
+    EXPECT_EQ(horamin[0], 2);
+    EXPECT_EQ(horamax[0], 14);
+    EXPECT_EQ(tramoshoras, 12);
+    for (int s = 0; s < 2; s++) {
+        EXPECT_EQ(onscrhoras[s][1], 14) << s;
+        EXPECT_EQ(hlimite[s][1], 14) << s;
+        EXPECT_EQ(horamax[1 + s], 14) << s;
+    }
+}
+
 TEST(Seleccion, ASceneWithoutFramesGetsTheWholeDay)
 {
     ponescena(cabezaprueba(Calendario(), TIPO_CUADROS));
