@@ -44,21 +44,43 @@ static void abredialogo()
     Abrir(nullptr, FILTRO_OLU, nullptr, TITULO_ABRIR, path, namereg);
 }
 
-// Polls until the open button is released, o is pressed or the window is closed.
-// Returns false on a close request.
+// The key o or a left release on the open button; every release keeps its position.
+static bool esordenabrir(const SDL_Event& e)
+{
+    if (e.type == SDL_KEYDOWN) return e.key.keysym.sym == TECLA_ABRIR;
+    if (e.type != SDL_MOUSEBUTTONUP) return false;
+    xm = e.button.x;
+    ym = e.button.y;
+    return e.button.button == SDL_BUTTON_LEFT && HIT_ABRIR.contiene(xm, ym);
+}
+
+// The open button drawn pressed, then the dialog.
+static void atiendeordenabrir()
+{
+    tiempo = 0;
+    botones |= BOTON_ABRIR;
+    pintabotonera();
+    SDL_Flip(pantalla);
+    abredialogo();
+}
+
+// Reads the queue to its end each time, until the key o, a release on the open button or a
+// close request has come; each order opens the dialog as it is read. Returns true when a close
+// request was among them: one behind an order in the same batch is not lost.
 static bool esperaorden()
 {
+    bool orden = false, cerrar = false;
     for (;;) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) return false;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == TECLA_ABRIR) return true;
-            if (e.type == SDL_MOUSEBUTTONUP) {
-                xm = e.button.x;
-                ym = e.button.y;
-                if (e.button.button == SDL_BUTTON_LEFT && HIT_ABRIR.contiene(xm, ym)) return true;
+            if (e.type == SDL_QUIT) {
+                cerrar = true;
+            } else if (esordenabrir(e)) {
+                orden = true;
+                atiendeordenabrir();
             }
         }
+        if (orden || cerrar) return cerrar;
         SDL_Delay(PAUSA_ESPERA_MS);
     }
 }
@@ -70,12 +92,7 @@ static void esperaescena()
         pintafondocompleto();
         pintabotonera();
         SDL_Flip(pantalla);
-        if (!esperaorden()) std::exit(1);
-        tiempo = 0;
-        botones |= BOTON_ABRIR;
-        pintabotonera();
-        SDL_Flip(pantalla);
-        abredialogo();
+        if (esperaorden()) std::exit(1);
         if (nombre_arch_reg[0] == 0) {
             botones = 0;
             continue;

@@ -4,17 +4,21 @@
 #include "capas_prueba.h"
 
 #include "app/estado.h"
+#include "app/layout.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "platform/ajustes.h"
 #include "scene/carga.h"
 #include "scene/fichero.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 static std::string carpeta;
@@ -111,6 +115,84 @@ TEST_F(Carga, OnlyTheOpenButtonAndKeyOOpenTheChooser)
     EXPECT_EQ(xm, 811);  // every release stores its position
 }
 
+// The wait reads the queue to its end: a close request that comes in the same batch as the key
+// o or a release on the open button still ends the program with code 1.
+TEST_F(Carga, CloseRequestBehindAnOpenOrderInTheSameBatchEndsWithOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // SDL's timer has a thread of its own
+    preparaselector({});
+    std::string escena = haceescena("valida.olu", "--dias 15");
+    std::ofstream(carpeta + "/respuestas") << escena << "\n" << escena << "\n";
+    struct Caso {
+        const char* nombre;
+        void (*orden)();
+    };
+    const Caso casos[] = {
+        {"key o", [] { pulsa(SDLK_o); }},
+        {"open button", [] { suelta(825, 700); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto esperacon = [&c] {
+            c.orden();
+            SDL_Event e = {};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+            esperaprimeraescena();
+            std::exit(0);  // a loaded scene: the close request was lost
+        };
+        EXPECT_EXIT(esperacon(), ::testing::ExitedWithCode(1), "");
+    }
+}
+
+// The close box of a notice, as it shows on the screen.
+static bool cierrevisible()
+{
+    for (int j = 0; j < BOTEXIT_ANCHO; j++)
+        for (int i = 0; i < BOTEXIT_ANCHO; i++) {
+            uint32_t v = pbot_exit[j * BOTEXIT_ANCHO + i];
+            if (v != COLOR_TRANSPARENTE && GetPixel(pantalla, 774 + i, 11 + j) != v) return false;
+        }
+    return true;
+}
+
+// A user at the window, on a thread of its own: each batch is put in only once the program has
+// read the previous one. While a notice's close box shows, four releases one pixel outside it
+// and one on it; otherwise, with the open button up, the key o. Counts the notices it sees.
+class Usuario {
+public:
+    Usuario() : hilo([this] { actua(); }) {}
+    ~Usuario()
+    {
+        fin = true;
+        hilo.join();
+    }
+    int avisos() const { return vistos; }
+
+private:
+    std::atomic<bool> fin{false};
+    std::atomic<int> vistos{0};
+    std::thread hilo;
+    void actua()
+    {
+        bool antes = cierrevisible();
+        while (!fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SDL_Event e;
+            if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) != 0) continue;  // not read yet
+            bool ahora = cierrevisible();
+            if (ahora && !antes) vistos++;
+            antes = ahora;
+            if (ahora) {
+                for (Punto p : {Punto{773, 15}, Punto{783, 15}, Punto{778, 10}, Punto{778, 20}, Punto{774, 11}})
+                    suelta(p.x, p.y);
+            } else if (botones == 0) {
+                pulsa(SDLK_o);
+            }
+        }
+    }
+};
+
 TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
 {
     preparaselector({});
@@ -119,21 +201,31 @@ TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
     std::string valida = haceescena("valida.olu", "--tipo 2");
     std::ofstream(carpeta + "/respuestas") << carpeta << "/no-existe.olu\n" << danado << "\n" << corto << "\n"
                                            << valida << "\n";
-    // Each notice is dismissed only by a release on its close box; 773 and 783 miss it.
-    for (int intento = 0; intento < 3; intento++) {
-        pulsa(SDLK_o);
-        suelta(773, 15);
-        suelta(783, 15);
-        suelta(778, 10);
-        suelta(778, 20);
-        suelta(774, 11);
+    SDL_FillRect(pantalla, nullptr, 0);
+    botones = 0;
+    {
+        Usuario usuario;
+        esperaprimeraescena();
+        EXPECT_EQ(usuario.avisos(), 3);
     }
-    pulsa(SDLK_o);
-    esperaprimeraescena();
     EXPECT_EQ(llamadas(), 4);
     EXPECT_EQ(leecampo(OFS_TIPO), TIPO_MAPA);
     EXPECT_STREQ(nombre_arch_reg, valida.c_str());
     EXPECT_GT(fondo, 0);  // the stored map's background is counted
+}
+
+// A notice goes only with a release on its close box: one pixel outside it on any side does
+// nothing, and the events behind the one that closed it stay in the queue.
+TEST_F(Carga, NoticeClosesOnlyOnItsCloseBox)
+{
+    for (Punto p : {Punto{773, 15}, Punto{783, 15}, Punto{778, 10}, Punto{778, 20}, Punto{782, 19}})
+        suelta(p.x, p.y);
+    pulsa(SDLK_o);
+    onerrorexit(ERROR_DANADO, MODO_AVISO);
+    SDL_Event e;
+    ASSERT_EQ(SDL_PollEvent(&e), 1);
+    EXPECT_EQ(e.type, SDL_KEYDOWN);
+    EXPECT_EQ(SDL_PollEvent(&e), 0);
 }
 
 TEST_F(Carga, BothDataTypesOfOneSceneGiveTheSameCalendarsAndHourMap)
