@@ -116,9 +116,11 @@ static void pintagrafica(uint8_t k)
                 fuente9, 0, 117);
 }
 
-// Without an area both layers hold the same picture.
+// Without an area both layers hold the same picture. The layer keeps the opacity it was last
+// composed with, so that is taken off first: this is a copy, not a blend.
 static void copiaencapaarea(SDL_Surface* destino)
 {
+    SDL_SetAlpha(destino, 0, SDL_ALPHA_OPAQUE);
     SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1), Uint16(yarea2 - yarea1)};
     SDL_Rect d = r;
     if (SDL_BlitSurface(destino, &r, pantcalend2, &d) < 0) std::printf("ERROR copiando pantalla en pantcalend2\n");

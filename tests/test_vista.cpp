@@ -48,6 +48,21 @@ TEST_F(Vista, NoShadeShowsTheModelGreyFullShadeBlackOneHourRed)
     EXPECT_EQ(GetPixel(pantcalend2, 10, 20), palrgb[239]);
 }
 
+// The copy into the area layer is a copy, whatever opacity the scene layer was last shown with.
+TEST_F(Vista, WithoutAnAreaTheAreaLayerGetsTheScenePictureAtAnyOpacity)
+{
+    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);
+    for (uint8_t opacidad : {uint8_t(0), uint8_t(100), uint8_t(255)}) {
+        alpha[0] = opacidad;
+        regencapas(capason);
+        SDL_FillRect(pantcalend2, nullptr, SDL_MapRGB(pantcalend2->format, 0, 90, 0));
+        volcadopantv2(0, 0, 1, 0, pantcalend1);
+        EXPECT_EQ(GetPixel(pantcalend2, 10, 20), palrgb[239]) << int(opacidad);
+        EXPECT_EQ(GetPixel(pantcalend2, 12, 20), palrgb[208 + (0x37 >> 4)]) << int(opacidad);
+    }
+    alpha[0] = 255;
+}
+
 TEST_F(Vista, ScaleBarSplitsItsWidthAmongTheTonesPresentAndEndsAtColumn786)
 {
     ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);
