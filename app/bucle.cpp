@@ -41,7 +41,7 @@ static const Diferido DIFERIDOS[] = {
 
 static bool hayarea() { return pintarec == 3; }
 
-void actualizaenlace(int32_t x, int32_t y)
+static void actualizaenlace(int32_t x, int32_t y)
 {
     if (onlink == 1 && (x <= ENLACE_OFF_X1 || x >= ENLACE_OFF_X2 || y <= ENLACE_OFF_Y)) {
         restauraregion(pantalla, pgrcolor, ENLACE.x, ENLACE.y, ENLACE.ancho, ENLACE.alto);
@@ -61,7 +61,7 @@ static void sueltaderecho(const SDL_Event& e)
     borraclip(xm, ym);
 }
 
-void atiendeevento(const SDL_Event& e)
+static void atiendeevento(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_MOUSEMOTION:
@@ -106,7 +106,7 @@ void lecturapunto()
     uy = ym;
 }
 
-void avanzacontadores()
+static void avanzacontadores()
 {
     for (const Diferido& d : DIFERIDOS) {
         if (d.soloconarea && !hayarea()) continue;

@@ -15,7 +15,4 @@ extern uint8_t salir;         // quit request
 
 bool cuadroprincipal();       // one frame; false once the quit request has been seen
 void bucleprincipal();        // frames until the window is closed
-void atiendeevento(const SDL_Event& e);
 void lecturapunto();          // the point readout for (xm, ym)
-void avanzacontadores();      // the deferred recompute counters
-void actualizaenlace(int32_t x, int32_t y);  // hover image of the web link

@@ -30,6 +30,9 @@ static const char FILTRO_OLU[] = "olu files\0*.olu\0";
 static const char* const TITULO_ABRIR = "Seleccione archivo de Ombralumina";
 static const uint32_t BOTON_ABRIR = 1;
 static const SDLKey TECLA_ABRIR = SDLK_o;
+enum ResultadoLectura : uint8_t { LECTURA_ACEPTADA, LECTURA_RECHAZADA };
+static ResultadoLectura intentalectura(bool recarga);
+
 static const uint32_t PAUSA_ESPERA_MS = 10;  // keeps the wait from spinning a core
 
 static void pintafondocompleto()
@@ -128,7 +131,8 @@ static int32_t midearchivo(const char* nombre)
     return (largo < 0 || largo > INT32_MAX) ? -1 : int32_t(largo);
 }
 
-ResultadoLectura intentalectura(bool recarga)
+// Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
+static ResultadoLectura intentalectura(bool recarga)
 {
     descartabuffer();
     int32_t largo = midearchivo(nombre_arch_reg);
@@ -189,7 +193,8 @@ static void pintaprimerapantalla()
     pintasliders();
 }
 
-void iniciaescena(bool arranque)
+// The initialisation of an accepted file.
+static void iniciaescena(bool arranque)
 {
     botones = 0;
     if (arranque) pintabotonera();

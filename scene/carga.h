@@ -8,10 +8,5 @@ enum : int { LARGO_NOMBRE_ARCH = 260 };
 extern char nombre_arch_reg[LARGO_NOMBRE_ARCH];  // chosen scene file, empty = none
 extern char* namereg;
 
-enum ResultadoLectura : uint8_t { LECTURA_ACEPTADA, LECTURA_RECHAZADA };
-
 void esperaprimeraescena();   // start-up: waits until a scene is loaded and drawn
 void protocolocarga();        // reload from the open button
-// Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
-ResultadoLectura intentalectura(bool recarga);
-void iniciaescena(bool arranque);  // initialisation of an accepted file
