@@ -3,7 +3,7 @@
 #include "app/bucle.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
+#include "app/recursos.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"

@@ -1,6 +1,10 @@
 // User-interface state shared by the main loop and the handlers it calls.
 #include "app/estado.h"
 
+#include "app/recursos.h"
+
+#include <cstring>
+
 SDL_Event evento;
 int32_t xm = 320, ym = 240;
 int32_t ux, uy;
@@ -12,3 +16,13 @@ uint32_t tiempo;
 uint32_t tiempo1, tiempo2, tiempo3, tiempo4;
 uint32_t flags;
 char texto[LARGO_TEXTO];
+
+void reiniciainterfaz()
+{
+    getdate(pcadt);
+    botones &= BOTON_ABRIR;
+    espera = 0;
+    flags = 0;
+    ventana = 0;
+    std::memset(texto, 0, sizeof texto);
+}

@@ -5,6 +5,16 @@
 #include <cstdint>
 
 enum : int { LARGO_TEXTO = 256 };
+// Bits of botones, in the order of the button bar's table.
+enum : uint32_t {
+    BOTON_ABRIR = 1u << 0,
+    BOTON_INFORME = 1u << 1,
+    BOTON_IMAGEN = 1u << 2,
+    BOTON_MARCAR = 1u << 3,
+    BOTON_AYUDA = 1u << 4,
+    BOTON_SOL = 1u << 5,
+    BOTON_SOMBRA = 1u << 6,
+};
 
 extern SDL_Event evento;          // the event being handled
 extern int32_t xm, ym;            // pointer position the handlers use
@@ -17,3 +27,7 @@ extern uint32_t tiempo;           // frames since the last momentary action
 extern uint32_t tiempo1, tiempo2, tiempo3, tiempo4;  // deferred recompute counters
 extern uint32_t flags;            // threshold request scratch
 extern char texto[LARGO_TEXTO];   // status-line text buffer
+
+// The interface of a new scene: no pending recomputation, no request, the main calendar's
+// readout, an empty status text, the date text refreshed; only the open button keeps its look.
+void reiniciainterfaz();

@@ -1,45 +1,12 @@
-// Start-up, screen and resources: the window, the off-screen layers, the fonts, the colour
-// table, the scene-state reset, frame timing, the error exits and the shutdown.
+// Start-up and shutdown: opens the libraries and the window, creates the layers and the
+// fonts, runs the program up to the end of the main loop and closes everything again.
 #pragma once
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <cstdint>
-
-enum : int { ANCHO_PANTALLA = 1024, ALTO_PANTALLA = 768, BPP_PANTALLA = 24 };
-enum : int { LARGO_PATH = 288, LIMITE_CWD = 259 };
-
-extern SDL_Surface* pantalla;     // the window surface
-extern SDL_Surface* bufferpant;   // screen pixels under the rubber band
-extern SDL_Surface* pantcalend1;  // scene layer
-extern SDL_Surface* pantcalend2;  // area layer
-extern SDL_Surface* panthsoldia;  // minimum-sun mask
-extern SDL_Surface* panthsmbdia;  // minimum-shade mask
-extern SDL_Surface* imagbase;     // grey model image
-
-extern TTF_Font* fuente;          // 10 pt: calendars, hour bars, scale labels
-extern TTF_Font* fuente24;        // 24 pt: point summary numbers
-extern TTF_Font* fuente11;        // 11 pt: loading text, counters, message boxes
-extern TTF_Font* fuente9;         // 9 pt: status line, charts, hour diagram
-
-extern uint32_t coderror;         // failure bits; bit 0 a font failed to open
-extern uint32_t ini_milisegundos, fin_milisegundos, frametime;
-extern char cadtime[64];          // current date text
-extern char* pcadt;
-extern char path[LARGO_PATH];     // folder in which the file dialogs start
+#include "app/recursos.h"
 
 void Inicia_SDL(const char* titulo);
 TTF_Font* Carga_TTF(const char* arch, int puntos);
-void Inicia_variables();
-void ResetTimeBase();
-uint32_t CurrentTime();
-void Espera_Frames();
-char* getdate(char* buffer);
-// Error codes of the error exits, and their two modes.
-enum : uint8_t { ERROR_FUENTE = 1, ERROR_MEMORIA = 2, ERROR_ABRIR = 4, ERROR_DANADO = 5 };
-enum : uint8_t { MODO_FATAL = 0, MODO_AVISO = 1 };
-
-// Shows error code as a notice (modo 1, returns once dismissed) or fatally (modo 0, exits 1).
-void onerrorexit(uint8_t codigo, uint8_t modo);
-int arranca();                    // start-up up to the main loop; returns the exit code
-void cierra();                    // shutdown
+// Creates the off-screen layers; one that cannot be created is named in the status line and
+// the program ends through the memory error.
+void creacapas();
+int arranca(); // start-up up to the main loop; returns the exit code
+void cierra(); // shutdown

@@ -4,6 +4,7 @@
 
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ int32_t midearchivo(const char* nombre)
     return int32_t(largo);
 }
 
-// The loader's path up to the filling of the hour map; false if the file is not a scene.
+// The loader's path through the hour map; false if the file is not a scene.
 bool leeescena(const std::string& ruta)
 {
     std::free(punt1);
@@ -69,9 +70,7 @@ bool leeescena(const std::string& ruta)
     punt1 = static_cast<uint8_t*>(std::malloc(size_t(dimreg)));
     punt4 = reinterpret_cast<uint32_t*>(punt1);
     if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 || !compruebaestructura(punt1, dimreg)) return false;
-    std::memcpy(datosini, punt1, TAM_DATOSINI);
-    iniciamapas();
-    iniciaseleccion();
+    cargaescena(punt1, dimreg);
     return true;
 }
 

@@ -21,5 +21,5 @@ double leemapa();                              // the baseline: one summing read
 void anota(Marcas* m, double trabajo);         // records the work and a baseline measured beside it
 double cociente(const Marcas& m);              // work in baselines
 std::string escena(const char* nombre, const char* opciones);  // a scene file, made once per run
-bool leeescena(const std::string& ruta);       // the loader's path up to the hour map
+bool leeescena(const std::string& ruta);       // the loader's path through the hour map
 int32_t seleccionatodo();                      // every day selected: several segments a month

@@ -57,7 +57,6 @@ static void BM_sumaregion(benchmark::State& state)
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    llenamapahoras();
     const int32_t tramos = seleccionatodo();
     Marcas marcas;
     for (auto _ : state) {
@@ -79,7 +78,6 @@ static void BM_pasoporpunto(benchmark::State& state)
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    llenamapahoras();
     seleccionatodo();
     Marcas marcas;
     for (auto _ : state) {
@@ -106,12 +104,10 @@ static void BM_cargamapa(benchmark::State& state)
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    llenamapahoras();
     Marcas marcas;
     for (auto _ : state) {
         Reloj::time_point t0 = Reloj::now();
         if (!leeescena(ruta)) state.SkipWithError("the scene was refused");
-        llenamapahoras();
         anota(&marcas, segundosdesde(t0));
     }
     state.counters["fondo"] = fondo;

@@ -20,13 +20,6 @@
 
 static const char* const FUENTE_BANCO = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
-static SDL_Surface* creacapa(int ancho, int alto, bool clave)
-{
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, ancho, alto, BPP_PANTALLA, 0, 0, 0, 0);
-    if (s && clave) SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGB(s->format, 255, 0, 255));
-    return s;
-}
-
 // The window and layers as start-up makes them, once per run.
 static bool abrepantalla()
 {
@@ -38,12 +31,7 @@ static bool abrepantalla()
     fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
     fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);
     fuente24 = TTF_OpenFont(FUENTE_BANCO, 24);
-    bufferpant = creacapa(ANCHO_PANTALLA, ALTO_PANTALLA, false);
-    pantcalend1 = creacapa(ANCHO_PANTALLA, ALTO_PANTALLA, false);
-    pantcalend2 = creacapa(ANCHO_MODELO, ALTO_MODELO, false);
-    panthsoldia = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
-    panthsmbdia = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
-    imagbase = creacapa(ANCHO_MODELO, ALTO_MODELO, true);
+    creacapas();
     apuntagraficos();
     setpalrgb(paleta_general, palrgb, 256);
     return pantalla && fuente && fuente9 && fuente11 && fuente24 && pantcalend1;
@@ -53,7 +41,6 @@ static bool preparavista()
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
     if (!abrepantalla() || ruta.empty() || !leeescena(ruta)) return false;
-    llenamapahoras();
     seleccionatodo();
     return true;
 }

@@ -3,7 +3,7 @@
 #include "render/capas.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
+#include "app/recursos.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
@@ -13,13 +13,15 @@
 #include "scene/fichero.h"
 
 #include <cstdio>
+#include <cstring>
 
 uint32_t capason = CAPA_ESCENA;
 uint8_t alpha[5] = {255, 255, 255, 255, 255};
 uint8_t onalpha;
 
 static const uint8_t OPACO = 255;
-static const uint32_t BOTONES_FIJOS = 104;   // marking and the two thresholds stay on
+static const uint32_t COLOR_MASCARA_INICIAL = 0x0000C0;  // threshold masks before any computation
+static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
 enum : int32_t { MARCA_LADO = 16, MARCA_CENTRO = 7, MARCA_BORDE = 9 };
 
 // The layers drawn over the whole model view, in order, after the scene and area layers.
@@ -33,6 +35,20 @@ static const CapaMascara MASCARAS[] = {
     {CAPA_SOMBRA_MIN, 2, &panthsmbdia, "ERROR blit panthsmbdia\n"},
     {CAPA_SOL_MIN, 3, &panthsoldia, "ERROR blit panthsoldia\n"},
 };
+
+static void rellenamascara(SDL_Surface* s)
+{
+    if (s) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, uint8_t(COLOR_MASCARA_INICIAL)));
+}
+
+void reiniciacapas()
+{
+    rellenamascara(panthsoldia);
+    rellenamascara(panthsmbdia);
+    capason = CAPA_ESCENA;
+    std::memset(alpha, OPACO, sizeof alpha);
+    onalpha = 0;
+}
 
 static void anotafallo(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s", mensaje); }
 

@@ -3,32 +3,29 @@
 #include "scene/carga.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
+#include "app/recursos.h"
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
-#include "engine/areas.h"
 #include "engine/calendario.h"
-#include "engine/mapa.h"
-#include "engine/umbrales.h"
+#include "engine/motor.h"
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
 #include "scene/dialogos.h"
+#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 char nombre_arch_reg[LARGO_NOMBRE_ARCH];
 char* namereg = nombre_arch_reg;
 
 static const char FILTRO_OLU[] = "olu files\0*.olu\0";
 static const char* const TITULO_ABRIR = "Seleccione archivo de Ombralumina";
-static const uint32_t BOTON_ABRIR = 1;
 static const SDLKey TECLA_ABRIR = SDLK_o;
 enum ResultadoLectura : uint8_t { LECTURA_ACEPTADA, LECTURA_RECHAZADA };
 static ResultadoLectura intentalectura(bool recarga);
@@ -95,7 +92,7 @@ static void esperaescena()
         pintafondocompleto();
         pintabotonera();
         SDL_Flip(pantalla);
-        if (esperaorden()) std::exit(1);
+        if (esperaorden()) salconerror(nullptr);
         if (nombre_arch_reg[0] == 0) {
             botones = 0;
             continue;
@@ -199,10 +196,8 @@ static void iniciaescena(bool arranque)
     botones = 0;
     if (arranque) pintabotonera();
     muestracargando();
-    std::memcpy(datosini, punt1, TAM_DATOSINI);
+    cargaescena(punt1, dimreg);
     pintamodelo();
-    iniciaseleccion();
-    llenamapahoras();
     pintaprimerapantalla();
 }
 
@@ -212,24 +207,15 @@ void esperaprimeraescena()
     iniciaescena(true);
 }
 
-// Everything of the previous scene goes: thresholds, area, layers, sliders, marks.
+// Everything of the previous scene goes: each owner resets its own state, then the buffer.
 static void reiniciaescena()
 {
     pintafondocompleto();
-    botones &= BOTON_ABRIR;
-    limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
-    espera = 0;
+    reiniciainterfaz();
+    reiniciamotor();
     pintabotonera();
     SDL_Flip(pantalla);
-    Inicia_variables();
-    fondo = 0;
-    areacompleta();
-    pintarec = 0;
-    capason = CAPA_ESCENA;
-    std::memset(alpha, 255, sizeof alpha);
-    onalpha = 0;
-    flags = 0;
-    ventana = 0;
+    reiniciacapas();
     descartabuffer();
     pintafondocompleto();
     pintabotonera();

@@ -5,42 +5,38 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstring>
+#include <vector>
 
 enum : int { PRUEBA_ORTO = 8, PRUEBA_LUZ = 10, PRUEBA_DIA = 15 };
 
-inline void ponentero(int32_t offset, int32_t valor)
+inline void ponentero(std::vector<uint8_t>* f, int32_t offset, int32_t valor)
 {
-    std::memcpy(reinterpret_cast<uint8_t*>(datosini) + offset, &valor, 4);
+    std::memcpy(f->data() + offset, &valor, 4);
 }
 
+// Loaded as the viewer loads a file; the file has no frame data, so the hour map stays empty.
 inline void preparaescenaprueba(uint8_t gris)
 {
-    std::memset(datosini, 0, sizeof datosini);
-    puntdatosini = reinterpret_cast<int32_t*>(datosini);
-    pdatiniu8 = reinterpret_cast<uint8_t*>(datosini);
-    pdatiniu8[0] = FIRMA_ESCENA;
-    ponentero(OFS_TIPO, TIPO_CUADROS);
-    ponentero(OFS_UMBRAL, 40);
-    ponentero(OFS_DIAREF, PRUEBA_DIA);
+    static std::vector<uint8_t> f;
+    f.assign(OFS_DATOS, 0);
+    f[0] = FIRMA_ESCENA;
+    ponentero(&f, OFS_TIPO, TIPO_CUADROS);
+    ponentero(&f, OFS_UMBRAL, 40);
+    ponentero(&f, OFS_DIAREF, PRUEBA_DIA);
     for (int m = 0; m < MESES; m++) {
         for (int d = 0; d < diasdelmes(uint8_t(m)); d++) {
-            ponentero(OFS_ORTO + 4 * (31 * m + d), PRUEBA_ORTO);
-            ponentero(OFS_LUZ + 4 * (31 * m + d), PRUEBA_LUZ);
+            ponentero(&f, OFS_ORTO + 4 * (31 * m + d), PRUEBA_ORTO);
+            ponentero(&f, OFS_LUZ + 4 * (31 * m + d), PRUEBA_LUZ);
         }
-        ponentero(OFS_CUADROSDIA + 4 * (31 * m + PRUEBA_DIA - 1), PRUEBA_LUZ);
-        ponentero(OFS_CUADROSMES + 4 * m, PRUEBA_LUZ);
+        ponentero(&f, OFS_CUADROSDIA + 4 * (31 * m + PRUEBA_DIA - 1), PRUEBA_LUZ);
+        ponentero(&f, OFS_CUADROSMES + 4 * m, PRUEBA_LUZ);
     }
-    std::memset(pdatiniu8 + OFS_IMAGEN, gris, PIXELES_MODELO);
-    iniciamapas();
-    std::memset(tramosdias, 0, sizeof tramosdias);
-    std::memset(multdiastramo, 0, sizeof multdiastramo);
-    iniciaseleccion();
-    pintarec = 0;
-    areacompleta();
-    clips = 0;
+    std::memset(f.data() + OFS_IMAGEN, gris, PIXELES_MODELO);
+    cargaescena(f.data(), int32_t(f.size()));
 }
 
 // Shade bits for hours [desde, hasta) in every month at one pixel.

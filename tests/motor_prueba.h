@@ -4,6 +4,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -147,15 +148,7 @@ inline void ponbuffer(const Bytes& f)
 inline void cargaprueba(const Bytes& f)
 {
     ponbuffer(f);
-    std::memcpy(datosini, punt1, TAM_DATOSINI);
-    iniciamapas();
-    std::memset(tramosdias, 0, sizeof tramosdias);
-    std::memset(tramosmeses, 0, sizeof tramosmeses);
-    std::memset(maskanual, 0, sizeof maskanual);
-    iniciaseleccion();
-    llenamapahoras();
-    pintarec = 0;
-    areacompleta();
+    cargaescena(punt1, dimreg);
 }
 
 // A file in the test's temporary folder; removed by the caller.

@@ -7,6 +7,8 @@
 #include "app/layout.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "engine/motor.h"
+#include "render/capas.h"
 #include "platform/ajustes.h"
 #include "scene/carga.h"
 #include "scene/fichero.h"
@@ -91,7 +93,9 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
-        Inicia_variables();
+        reiniciamotor();
+        reiniciacapas();
+        reiniciainterfaz();
         std::memset(datosini, 0, sizeof datosini);
         nombre_arch_reg[0] = 0;
     }

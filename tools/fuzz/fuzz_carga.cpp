@@ -10,6 +10,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -39,20 +40,6 @@ static uint8_t* rehacefichero(const uint8_t* datos, size_t largo, int32_t* dim)
     }
     *dim = int32_t(total);
     return f;
-}
-
-// What the scene-state reset clears before a load.
-static void limpiaescena()
-{
-    iniciamapas();
-    std::memset(maskanual, 0, sizeof maskanual);
-    std::memset(tramosdias, 0, sizeof tramosdias);
-    std::memset(tramosmeses, 0, sizeof tramosmeses);
-    std::memset(multdiastramo, 0, sizeof multdiastramo);
-    std::memset(estad, 0, sizeof estad);
-    clips = 0;
-    pintarec = 0;
-    areacompleta();
 }
 
 // The engine's readers of the loaded scene: a view pass of the scene and of an area, calendar
@@ -102,14 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
     int32_t dim = 0;
     uint8_t* f = rehacefichero(datos, largo, &dim);
     if (!f) return 0;
-    punt1 = f;
-    punt4 = reinterpret_cast<uint32_t*>(f);
-    dimreg = dim;
     if (compruebacabeza(f, dim, dim, TIPO_MAXIMO, nullptr) == 0 && compruebaestructura(f, dim)) {
-        limpiaescena();
-        std::memcpy(datosini, f, TAM_DATOSINI);
-        iniciaseleccion();
-        llenamapahoras();
+        cargaescena(f, dim);
         consultaescena(datos, largo);
     }
     std::free(f);

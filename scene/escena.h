@@ -1,0 +1,7 @@
+// The one load path of a scene: an accepted file buffer becomes the current scene.
+#pragma once
+#include <cstdint>
+
+// Keeps datos (largo bytes, owned by the caller) as the scene's file, resets the engine, and
+// takes the file through the scene record, the initial calendar selection and the hour map.
+void cargaescena(uint8_t* datos, int32_t largo);
