@@ -11,6 +11,7 @@
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 #include "panels/graficas.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
@@ -21,7 +22,7 @@
 
 uint8_t salir;
 
-enum : uint8_t { BLOQUE_PUNTO_PCT = 39 };
+enum : uint8_t { BLOQUE_PUNTO_PCT = 1 * VALORES_BLOQUE };
 
 // A deferred recomputation: its counter, the frames it waits, whether it needs an area, the
 // layer it redraws and whether it redraws the whole scene.
@@ -39,7 +40,7 @@ static const Diferido DIFERIDOS[] = {
     {&tiempo3, CUADROS_CALENDARIO, true, &pantcalend2, 0},
 };
 
-static bool hayarea() { return pintarec == 3; }
+static bool hayarea() { return pintarec == AREA_DEFINIDA; }
 
 static void actualizaenlace(int32_t x, int32_t y)
 {
@@ -81,10 +82,10 @@ static void pintaresumen()
 {
     char cifra[32];
     restauraregion(pantalla, pgrcolor, RESUMEN.x, RESUMEN.y, RESUMEN.ancho, RESUMEN.alto);
-    std::snprintf(cifra, sizeof cifra, "%.0f", double(solenpunto[12]));
+    std::snprintf(cifra, sizeof cifra, "%.0f", double(solenpunto[FILA_TOTAL]));
     Escribe(pantalla, POS_RESUMEN_SOL.x, POS_RESUMEN_SOL.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]), cifra,
             pgrcolor, 0);
-    std::snprintf(cifra, sizeof cifra, "%d", int32_t(estad[0][12][0]));
+    std::snprintf(cifra, sizeof cifra, "%d", int32_t(estad[0][FILA_TOTAL][0]));
     Escribe(pantalla, POS_RESUMEN_SOMBRA.x, POS_RESUMEN_SOMBRA.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]),
             cifra, pgrcolor, 0);
 }
@@ -93,12 +94,12 @@ void lecturapunto()
 {
     estadpunto(xm, ym, ventana);
     salegrafica(pantalla, POS_GRAFICA_PUNTO.x, POS_GRAFICA_PUNTO.y, GRAFICA_ALTO, GRAFICA_ANCHO, ppalrgb,
-                PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto, pscrmes + 12 * ventana, imagmes, pgrcolor,
+                PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto, pscrmes + MESES * ventana, imagmes, pgrcolor,
                 fuente9, 0, BLOQUE_PUNTO_PCT);
     diagramahoras(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, DIAGRAMA_ALTO, GRAFICA_ANCHO, ppalrgb, PAL_HORA_SEL,
                   PAL_CELDA_SOMBRA, pmapahoras, pmaskhoras + ventana, pgrcolor, fuente9, xm, ym, tramoshoras,
                   horastope[0], horastope[1], onscrhoras[ventana][0], onscrhoras[ventana][1],
-                  pscrmes + 12 * ventana, portaso, 0);
+                  pscrmes + MESES * ventana, portaso, 0);
     pintaresumen();
     std::snprintf(texto, sizeof texto, "x:%d y:%d", xm, ALTO_MODELO_ULTIMA_FILA - ym);
     lineacomando(pantalla, POS_COORDENADAS.x, POS_COORDENADAS.y, xm, ym, texto, fuente9, pgrcolor, ppalrgb);
@@ -138,7 +139,10 @@ bool cuadroprincipal()
     }
     eligeventana();
     if (sobremodelo() && espera == 0) lecturapunto();
-    if (tiempo == 1) regensprites();
+    if (tiempo == 1) {
+        regensprites();
+        sueltabotones();
+    }
     avanzacontadores();
     SDL_Flip(pantalla);
     uint32_t pasado = CurrentTime();

@@ -11,6 +11,7 @@
 #include "engine/motor.h"
 #include "messages/mensajes.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 #include "platform/ajustes.h"
 #include "render/primitivas.h"
 #include "render/capas.h"

@@ -15,6 +15,13 @@ struct Punto {
     int32_t x, y;
 };
 
+// The hit range lies within the rectangle of w x h drawn at p.
+constexpr bool dentro(const Rango& r, const Punto& p, int32_t w, int32_t h)
+{
+    return r.x1 >= p.x && r.x2 <= p.x + w - 1 && r.y1 >= p.y && r.y2 <= p.y + h - 1;
+}
+constexpr Punto mas(const Punto& a, const Punto& b) { return Punto{a.x + b.x, a.y + b.y}; }
+
 constexpr int32_t ALTO_MODELO_ULTIMA_FILA = 599;  // shown y counts upwards from this row
 
 // Start-up and loading.
@@ -78,6 +85,26 @@ constexpr Rango HIT_SOL_SWITCH = {951, 981, 686, 714};
 constexpr Rango HIT_SOL_CONTADOR = {983, 1009, 686, 714};
 constexpr Rango HIT_SOMBRA_SWITCH = {951, 981, 716, 746};
 constexpr Rango HIT_SOMBRA_CONTADOR = {983, 1009, 716, 746};
+// Where each button is drawn from the bar's corner, in the order of the bits of botones:
+// open, report, image, marking, help, sun threshold, shade threshold. Frames are 32 high.
+constexpr int32_t BOTON_LADO = 32, BOTON_UMBRAL_ANCHO = 64;
+constexpr Punto BOTON_DESPLAZ[7] = {{0, 0}, {35, 0}, {70, 0}, {105, 0}, {0, 31}, {140, 0}, {140, 31}};
+constexpr int32_t UMBRAL_DX = 183, UMBRAL_SOL_DY = 10, UMBRAL_SOMBRA_DY = 41;  // the two numbers
+static_assert(dentro(HIT_ABRIR, mas(POS_BOTONERA, BOTON_DESPLAZ[0]), BOTON_LADO, BOTON_LADO), "open");
+static_assert(dentro(HIT_INFORME, mas(POS_BOTONERA, BOTON_DESPLAZ[1]), BOTON_LADO, BOTON_LADO), "report");
+static_assert(dentro(HIT_IMAGEN, mas(POS_BOTONERA, BOTON_DESPLAZ[2]), BOTON_LADO, BOTON_LADO), "image");
+static_assert(dentro(HIT_MARCAR, mas(POS_BOTONERA, BOTON_DESPLAZ[3]), BOTON_LADO, BOTON_LADO), "marking");
+static_assert(dentro(HIT_AYUDA, mas(POS_BOTONERA, BOTON_DESPLAZ[4]), BOTON_LADO, BOTON_LADO), "help");
+static_assert(dentro(HIT_SOL_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+              "sun switch");
+static_assert(dentro(HIT_SOL_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+              "sun counter");
+static_assert(dentro(HIT_SOMBRA_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+              "shade switch");
+static_assert(dentro(HIT_SOMBRA_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+              "shade counter");
+static_assert(dentro(HIT_BOTONERA, POS_BOTONERA, BOTONERA.ancho, BOTONERA.alto), "button bar");
+static_assert(POS_BOTONERA.x == BOTONERA.x && POS_BOTONERA.y == BOTONERA.y, "button bar corner");
 
 // Status line and web link.
 constexpr Rectangulo LINEA_ESTADO = {0, 748, 1024, 19};
@@ -93,5 +120,14 @@ constexpr int32_t ENLACE_OFF_X1 = 810, ENLACE_OFF_X2 = 969, ENLACE_OFF_Y = 747;
 
 // Message boxes and the close box of a notice.
 constexpr Punto POS_MENSAJE_CAJA = {5, 5};
+constexpr Punto CIERRE_DESPLAZ = {769, 6};           // close box from the box's corner
+constexpr int32_t CIERRE_LADO = 8;
 constexpr Rango HIT_CIERRE = {774, 782, 11, 19};
 constexpr Punto POS_CIERRE = {774, 11};
+static_assert(POS_CIERRE.x == POS_MENSAJE_CAJA.x + CIERRE_DESPLAZ.x &&
+                  POS_CIERRE.y == POS_MENSAJE_CAJA.y + CIERRE_DESPLAZ.y,
+              "the close box is drawn where the box puts it");
+// The hit range reaches one pixel past the drawn box on each axis.
+static_assert(HIT_CIERRE.x1 == POS_CIERRE.x && HIT_CIERRE.x2 == POS_CIERRE.x + CIERRE_LADO &&
+                  HIT_CIERRE.y1 == POS_CIERRE.y && HIT_CIERRE.y2 == POS_CIERRE.y + CIERRE_LADO,
+              "close box");

@@ -11,7 +11,7 @@
 
 int32_t xarea1 = 0, yarea1 = 0;                                  // area corner, top left
 int32_t xarea2 = ANCHO_MODELO - 1, yarea2 = ALTO_MODELO - 1;     // area corner, bottom right
-uint8_t pintarec = 0;                                            // area state
+uint8_t pintarec = AREA_NINGUNA;                                 // area state
 int32_t xyclip[10][2];                                           // marked points
 int32_t* pxyclip = &xyclip[0][0];
 uint8_t clips = 0;                                               // marked points in use
@@ -26,11 +26,9 @@ uint8_t vclip[10];                                               // marked point
 uint8_t* pvclip = vclip;
 
 enum : int32_t {
-    AREA_DEFINIDA = 3,
     MAX_CLIPS = 10,
     RADIO_CLIP = 8,           // a click this close on both axes can remove a point
     DISTANCIA_INICIAL = 1000,
-    FILA_TOTAL = 12,
     BLOQUE_HORAS = 0,
     BLOQUE_PORCENTAJE = 1,
     COLUMNA_SOL = 3,

@@ -3,7 +3,10 @@
 #include <cstdint>
 
 extern int32_t xarea1, yarea1, xarea2, yarea2;  // area rectangle, bounds included
-extern uint8_t pintarec;                         // 0 none, 1 anchored, 2 dragging, 3 defined
+// States of the area in pintarec.
+enum : uint8_t { AREA_NINGUNA = 0, AREA_ANCLADA = 1, AREA_ARRASTRANDO = 2, AREA_DEFINIDA = 3 };
+
+extern uint8_t pintarec;                         // area state, one of the above
 extern int32_t xyclip[10][2];                    // marked points, in the order added
 extern int32_t* pxyclip;
 extern uint8_t clips;                            // number of marked points

@@ -27,7 +27,6 @@ enum : int32_t {
     LUZ_FONDO = 255,          // light value of a background pixel
     HORA_ULTIMA = 31,         // last hour with a bit; bit 31 is the background flag
     CUADROS_DIA = HORA_ULTIMA + 1,  // frames of hours 0 to 31
-    FILA_TOTAL = 12,          // row of the year in a statistics block
 };
 static const uint32_t MASCARA_HORAS = 0x00FFFFFFu;  // the 24 hour bits that are counted
 
@@ -509,7 +508,13 @@ int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, in
         }
         for (int32_t i = 0; i < ancho; i++) fondoregion += tot[i] == 0 && (marcas[i] & BIT_FONDO) != 0;
     }
-    for (uint8_t m = 0; m < MESES; m++) areasombmes[m] += int32_t(pormes[m]);
+    bool sombra = false;
+    for (uint8_t m = 0; m < MESES; m++) {
+        areasombmes[m] += int32_t(pormes[m]);
+        sombra = sombra || pormes[m] != 0;
+    }
+    // Shade in a selection without daylight hours (a broken scene): the tones divide by it.
+    if (sombra && hsolanual[s] == 0) hsolanual[s] = 1;
     return fondoregion;
 }
 

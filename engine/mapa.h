@@ -5,6 +5,8 @@
 #include <cstdint>
 
 enum : uint32_t { BIT_FONDO = 0x80000000u };
+// A statistics block of estad: 13 rows (the twelve months, then the year) of 3 values.
+enum : int32_t { FILA_TOTAL = 12, VALORES_BLOQUE = 13 * 3 };
 
 extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from the top, x
 extern uint32_t* pmapahoras;
@@ -25,6 +27,8 @@ int32_t cuentafondo();
 void llenamapahoras();                    // fondo of a copied map: pixels with bit 31 in some month
 uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo);
+// Also adds the result to areasombmes[mes]: the view pass and the readouts total a region's
+// monthly shade through it.
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
@@ -32,7 +36,8 @@ void iniciamapas();                       // empties the hour map, the light sum
 
 // Whole-region pass of the model view: the twelve-month shade total of every pixel of the
 // rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point
-// queries would; returns the pixels with no shade and the background flag in some month.
+// queries would; returns the pixels with no shade and the background flag in some month. A
+// region with shade makes hsolanual[s] at least 1, the divisor of the shade tones.
 int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, int32_t* totales);
 // Monthly shade percentages of a region into block (2 area, 3 scene) of estad, row 12 the
 // average over the valid selected months; also refreshes mesvalido[s].

@@ -21,7 +21,7 @@ void reiniciamotor()
     std::memset(xyclip, 0, sizeof xyclip);
     std::memset(porclip, 0, sizeof porclip);
     std::memset(hclip, 0, sizeof hclip);
-    pintarec = 0;
+    pintarec = AREA_NINGUNA;
     areacompleta();
     limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
 }

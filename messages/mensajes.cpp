@@ -2,6 +2,7 @@
 // catalogue of texts in Windows-1252, walked as one table.
 #include "messages/mensajes.h"
 
+#include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "platform/ajustes.h"
@@ -142,8 +143,6 @@ enum : int32_t {
     FILA_ARRIBA = 0,  // first sprite row of the top edge
     FILA_MEDIO = 8,   // first sprite row of the middle band
     FILA_BORDE = 16,  // first sprite row of the bottom edge
-    CIERRE_DX = 769,  // close box from the box's corner, across
-    CIERRE_DY = 6,    // and down
     TEXTO_DX = 8,     // left margin of the lines
 };
 
@@ -192,7 +191,7 @@ int mensaje(SDL_Surface* s, const uint32_t* caja, const uint32_t* botoncierre, u
     if (numero < MENSAJES) {
         pintamarco(s, caja, x, y, bandas);
         if (cierre)
-            vuelcagrafico(s, x + CIERRE_DX, y + CIERRE_DY, BOTEXIT_ANCHO, BOTEXIT_ANCHO,
+            vuelcagrafico(s, x + CIERRE_DESPLAZ.x, y + CIERRE_DESPLAZ.y, BOTEXIT_ANCHO, BOTEXIT_ANCHO,
                           BOTEXIT_ANCHO, botoncierre);
     }
     TTF_SetFontStyle(fuente, TTF_STYLE_BOLD);

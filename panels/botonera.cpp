@@ -1,5 +1,5 @@
-// Button bar in the lower right corner (seven buttons and the two threshold numbers) and the
-// status line along the bottom edge (a message on the left, the pointer coordinates on the right).
+// Button bar in the lower right corner: seven buttons and the two threshold numbers, and the
+// release of the buttons drawn pressed for a moment.
 #include "panels/botonera.h"
 
 #include "app/estado.h"
@@ -12,22 +12,23 @@
 
 #include <cstdio>
 
+// Each button's sheet of two frames (normal, pressed / on) and frame width, in the order of
+// BOTON_DESPLAZ and of the bits of botones.
 struct BotonBarra {
-    const uint32_t* const* hoja;  // sheet of two frames, normal and pressed / on
-    int32_t dx, dy;               // offset from the bar's corner
-    uint16_t ancho;               // frame width; frames are 32 high
+    const uint32_t* const* hoja;
+    uint16_t ancho;
 };
-
-enum : int { FRAME_ALTO = 32 };
 
 static const BotonBarra BOTONES_BARRA[] = {
-    {&pbot_abrir, 0, 0, 32},     {&pbot_txt, 35, 0, 32},       {&pbot_imag, 70, 0, 32},
-    {&pbot_flag, 105, 0, 32},    {&pbot_info, 0, 31, 32},      {&pbot_hsoldia, 140, 0, 64},
-    {&pbot_hsmbdia, 140, 31, 64},
+    {&pbot_abrir, BOTON_LADO}, {&pbot_txt, BOTON_LADO},          {&pbot_imag, BOTON_LADO},
+    {&pbot_flag, BOTON_LADO},  {&pbot_info, BOTON_LADO},         {&pbot_hsoldia, BOTON_UMBRAL_ANCHO},
+    {&pbot_hsmbdia, BOTON_UMBRAL_ANCHO},
 };
 static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == 7, "seven buttons");
+static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == 7, "an offset a button");
 
-static const int32_t UMBRAL_DX = 183, UMBRAL_SOL_DY = 10, UMBRAL_SOMBRA_DY = 41;
+static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
+
 
 // Writes a threshold value, " -" when there is no minimum.
 static void escribeumbral(int32_t x, int32_t y, uint8_t limite)
@@ -46,8 +47,8 @@ void botonera(int32_t x, int32_t y, int32_t botonesbits)
     for (int i = 0; i < 7; i++) {
         const BotonBarra& b = BOTONES_BARRA[i];
         int cuadro = (botonesbits >> i) & 1;
-        vuelcagrafico(pantalla, x + b.dx, y + b.dy, b.ancho, FRAME_ALTO, b.ancho,
-                      *b.hoja + cuadro * b.ancho * FRAME_ALTO);
+        vuelcagrafico(pantalla, x + BOTON_DESPLAZ[i].x, y + BOTON_DESPLAZ[i].y, b.ancho, BOTON_LADO, b.ancho,
+                      *b.hoja + cuadro * b.ancho * BOTON_LADO);
     }
     TTF_SetFontStyle(fuente11, TTF_STYLE_BOLD);
     escribeumbral(x + UMBRAL_DX, y + UMBRAL_SOL_DY, limhsoldia);
@@ -55,23 +56,8 @@ void botonera(int32_t x, int32_t y, int32_t botonesbits)
     TTF_SetFontStyle(fuente11, TTF_STYLE_NORMAL);
 }
 
-void lineacomando(SDL_Surface* s, int32_t x, int32_t y, int32_t px, int32_t py, const char* texto,
-                  TTF_Font* fuentetexto, const uint32_t* fondo, const uint32_t* paleta)
+void sueltabotones()
 {
-    if (x >= COORD_X_MIN)
-        restauraregion(s, fondo, x, LINEA_ESTADO.y, LINEA_ESTADO.ancho - x, LINEA_ESTADO.alto);
-    else
-        restauraregion(s, fondo, 0, LINEA_ESTADO.y, LINEA_ESTADO.ancho, LINEA_ESTADO.alto);
-    Escribe(s, x, y, fuentetexto, int32_t(paleta[PAL_TEXTO]), texto, fondo, 0);
-    if (x <= MENSAJE_X_MAX)
-        restauraregion(s, fondo, FONDO_ENLACE.x, FONDO_ENLACE.y, FONDO_ENLACE.ancho, FONDO_ENLACE.alto);
-    char coordenadas[48];
-    std::snprintf(coordenadas, sizeof coordenadas, "x:%d y:%d", px, ALTO_MODELO_ULTIMA_FILA - py);
-    Escribe(s, POS_COORDENADAS.x, POS_COORDENADAS.y, fuentetexto, int32_t(paleta[PAL_TEXTO]),
-            coordenadas, fondo, 0);
-}
-
-void avisa(const char* mensaje)
-{
-    lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, ux, uy, mensaje, fuente9, pgrcolor, ppalrgb);
+    botones &= BOTONES_FIJOS;
+    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
 }

@@ -1,4 +1,4 @@
-// Button bar in the lower right corner and the status line along the bottom edge.
+// Button bar in the lower right corner.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -6,6 +6,4 @@
 #include <cstdint>
 
 void botonera(int32_t x, int32_t y, int32_t botonesbits);
-void lineacomando(SDL_Surface* s, int32_t x, int32_t y, int32_t px, int32_t py, const char* texto,
-                  TTF_Font* fuente, const uint32_t* fondo, const uint32_t* paleta);
-void avisa(const char* mensaje);  // a notice in the status line, with the last readout position
+void sueltabotones();  // the buttons drawn pressed for a moment come up; switches stay

@@ -8,7 +8,6 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
-#include "panels/botonera.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
@@ -21,7 +20,6 @@ uint8_t onalpha;
 
 static const uint8_t OPACO = 255;
 static const uint32_t COLOR_MASCARA_INICIAL = 0x0000C0;  // threshold masks before any computation
-static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
 enum : int32_t { MARCA_LADO = 16, MARCA_CENTRO = 7, MARCA_BORDE = 9 };
 
 // The layers drawn over the whole model view, in order, after the scene and area layers.
@@ -76,7 +74,7 @@ void regencapas(uint32_t capas)
     }
     for (const CapaMascara& m : MASCARAS)
         if (capas & m.bit) mezcla(*m.superficie, alpha[m.indicealpha], vista, m.fallo);
-    if (pintarec == 3) Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
+    if (pintarec == AREA_DEFINIDA) Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
     if (clips != 0) regenclips(pantalla, pxyclip, psprclip, clips, anchobmp, altobmp);
     SDL_Flip(pantalla);
 }
@@ -129,8 +127,6 @@ void pintasliders()
 void regensprites()
 {
     for (int32_t x : FLECHAS_X) vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
-    botones &= BOTONES_FIJOS;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
 }
 
 void regenclips(SDL_Surface* s, const int32_t* puntos, const uint32_t* marca, uint8_t cuenta,

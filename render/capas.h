@@ -17,7 +17,7 @@ void regencapas(uint32_t capas);
 void setalpha(int32_t x, int32_t y);
 void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y, int32_t ancho,
                    int32_t alto, int32_t knob, int32_t margen, uint8_t indice, const uint32_t* cara);
-void regensprites();
+void regensprites();       // the hour-bar arrows, after they were drawn pressed
 void regenclips(SDL_Surface* s, const int32_t* puntos, const uint32_t* marca, uint8_t cuenta,
                 int32_t ancho, int32_t alto);
 void pintasliders();       // the four slider tracks with their knobs

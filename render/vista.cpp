@@ -42,52 +42,45 @@ uint8_t tonosombra(int32_t total, int32_t horas)
     return uint8_t(t > TONO_MAXIMO ? TONO_MAXIMO : t);
 }
 
-static Region guardaregion() { return Region{xarea1, yarea1, xarea2, yarea2}; }
-
-static void ponregion(const Region& r)
-{
-    xarea1 = r.x1, yarea1 = r.y1, xarea2 = r.x2, yarea2 = r.y2;
-}
-
 // Keeps the screen under the busy icon and shows the icon at the region's corner.
-static SDL_Surface* muestrabusy()
+static SDL_Surface* muestrabusy(const Region& g)
 {
     SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_VISTA, BUSY_LADO_VISTA, BPP_PANTALLA, 0, 0, 0, 0);
     if (copia) {
-        SDL_Rect origen = {Sint16(xarea1 + BUSY_DESPLAZ), Sint16(yarea1 + BUSY_DESPLAZ), BUSY_LADO_VISTA, BUSY_LADO_VISTA};
+        SDL_Rect origen = {Sint16(g.x1 + BUSY_DESPLAZ), Sint16(g.y1 + BUSY_DESPLAZ), BUSY_LADO_VISTA, BUSY_LADO_VISTA};
         if (SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0) std::printf("ERROR blit fondo icono busy");
     }
-    iconobusy(pantalla, xarea1 + BUSY_CENTRO, yarea1 + BUSY_CENTRO, pbusy, 0);
+    iconobusy(pantalla, g.x1 + BUSY_CENTRO, g.y1 + BUSY_CENTRO, pbusy, 0);
     return copia;
 }
 
 // A small area does not cover the whole icon: put back what lies outside it.
-static void limpiabusy(SDL_Surface* copia)
+static void limpiabusy(const Region& g, SDL_Surface* copia)
 {
-    if (!copia || (xarea1 + AREA_MINIMA_BUSY <= xarea2 && yarea1 + AREA_MINIMA_BUSY <= yarea2)) return;
+    if (!copia || (g.x1 + AREA_MINIMA_BUSY <= g.x2 && g.y1 + AREA_MINIMA_BUSY <= g.y2)) return;
     for (int32_t j = 0; j < BUSY_LADO_VISTA; j++)
         for (int32_t i = 0; i < BUSY_LADO_VISTA; i++) {
-            int32_t x = xarea1 + BUSY_DESPLAZ + i, y = yarea1 + BUSY_DESPLAZ + j;
-            if (x > xarea2 || y > yarea2) PutPixel(pantalla, x, y, GetPixel(copia, i, j));
+            int32_t x = g.x1 + BUSY_DESPLAZ + i, y = g.y1 + BUSY_DESPLAZ + j;
+            if (x > g.x2 || y > g.y2) PutPixel(pantalla, x, y, GetPixel(copia, i, j));
         }
 }
 
 // Colours every pixel of the region into the layer and records the colour scale of row r.
-static void colorearegion(uint16_t dx, uint16_t dy, uint8_t k, uint8_t r, SDL_Surface* destino)
+static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, uint8_t r,
+                          SDL_Surface* destino)
 {
     const uint8_t* imagen = imagenmodelo();
-    int32_t ancho = xarea2 - xarea1 + 1;
+    int32_t ancho = g.x2 - g.x1 + 1;
     SDL_LockSurface(destino);
-    for (int32_t y = yarea1; y <= yarea2; y++) {
-        const int32_t* fila = totales + (y - yarea1) * ancho;
-        uint8_t* p = static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + xarea1);
-        for (int32_t x = xarea1; x <= xarea2; x++, p += 3) {
-            int32_t total = fila[x - xarea1];
+    for (int32_t y = g.y1; y <= g.y2; y++) {
+        const int32_t* fila = totales + (y - g.y1) * ancho;
+        uint8_t* p = static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + g.x1);
+        for (int32_t x = g.x1; x <= g.x2; x++, p += 3) {
+            int32_t total = fila[x - g.x1];
             uint8_t entrada;
             if (total == 0) {
                 entrada = uint8_t((imagen[(ALTO_MODELO - 1 - y) * ANCHO_MODELO + x] >> 4) + spgris);
             } else {
-                if (hsolanual[k] == 0) hsolanual[k] = 1;
                 uint8_t t = tonosombra(total, hsolanual[k]);
                 entrada = uint8_t(t + spsomb);
                 escalacolor[r][t] = entrada;
@@ -105,23 +98,23 @@ static void pintagrafica(uint8_t k)
     if (k == 1) {
         salegrafica(pantalla, POS_GRAFICA_AREA.x, POS_GRAFICA_AREA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
                     PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[1], imagmes,
-                    pgrcolor, fuente9, 0, 78);
+                    pgrcolor, fuente9, 0, uint8_t(BLOQUE_AREA * VALORES_BLOQUE));
         return;
     }
-    if (pintarec != 3)
+    if (pintarec != AREA_DEFINIDA)
         restauraregion(pantalla, pgrcolor, LIMPIA_GRAFICA_AREA_VISTA.x, LIMPIA_GRAFICA_AREA_VISTA.y,
                        LIMPIA_GRAFICA_AREA_VISTA.ancho, LIMPIA_GRAFICA_AREA_VISTA.alto);
     salegrafica(pantalla, POS_GRAFICA_ESCENA.x, POS_GRAFICA_ESCENA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
                 PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[0], imagmes, pgrcolor,
-                fuente9, 0, 117);
+                fuente9, 0, uint8_t(BLOQUE_ESCENA * VALORES_BLOQUE));
 }
 
 // Without an area both layers hold the same picture. The layer keeps the opacity it was last
 // composed with, so that is taken off first: this is a copy, not a blend.
-static void copiaencapaarea(SDL_Surface* destino)
+static void copiaencapaarea(const Region& g, SDL_Surface* destino)
 {
     SDL_SetAlpha(destino, 0, SDL_ALPHA_OPAQUE);
-    SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1), Uint16(yarea2 - yarea1)};
+    SDL_Rect r = {Sint16(g.x1), Sint16(g.y1), Uint16(g.x2 - g.x1), Uint16(g.y2 - g.y1)};
     SDL_Rect d = r;
     if (SDL_BlitSurface(destino, &r, pantcalend2, &d) < 0) std::printf("ERROR copiando pantalla en pantcalend2\n");
 }
@@ -129,27 +122,25 @@ static void copiaencapaarea(SDL_Surface* destino)
 void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
 {
     (void)modo;  // the view is always coloured by hours of shade
-    Region guardada = guardaregion();
-    if (escena == 1) ponregion(Region{0, 0, anchobmp - 1, altobmp - 1});
-    SDL_Surface* copia = muestrabusy();
+    Region g = escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1} : Region{xarea1, yarea1, xarea2, yarea2};
+    SDL_Surface* copia = muestrabusy(g);
     std::memset(areasombmes, 0, sizeof areasombmes);
-    bool area = pintarec == 3 && escena != 1;
+    bool area = pintarec == AREA_DEFINIDA && escena != 1;
     uint8_t k = area ? 1 : 0;
     uint8_t r = area ? FILA_ESCALA_AREA : 0;
     hsolanual[k] = horasintervalo(k, 0, 0);
     std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * 16 * (4 - r));
-    int32_t fondoarea = sumaregion(xarea1, yarea1, xarea2, yarea2, k, totales);
-    colorearegion(dx, dy, k, r, destino);
+    int32_t fondoarea = sumaregion(g.x1, g.y1, g.x2, g.y2, k, totales);
+    colorearegion(g, dx, dy, k, r, destino);
     pescala = &escalacolor[r][0];
     salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (r == FILA_ESCALA_AREA ? ESCALA_AREA_DY : 0), ESCALA_ALTO,
               ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
-    estadisticasvista(k, area ? BLOQUE_AREA : BLOQUE_ESCENA, xarea2 - xarea1 + 1, yarea2 - yarea1 + 1,
+    estadisticasvista(k, area ? BLOQUE_AREA : BLOQUE_ESCENA, g.x2 - g.x1 + 1, g.y2 - g.y1 + 1,
                       area ? fondoarea : fondo);
     pintagrafica(k);
-    limpiabusy(copia);
-    if (pintarec != 3 && escena == 0) copiaencapaarea(destino);
-    ponregion(guardada);
-    flags = 0;
+    limpiabusy(g, copia);
+    if (pintarec != AREA_DEFINIDA && escena == 0) copiaencapaarea(g, destino);
+    flags = 0;  // the pass answers any pending threshold request
     SDL_FreeSurface(copia);
     regencapas(capason);
 }

@@ -3,7 +3,7 @@
 #include "scene/dialogos.h"
 
 #include "app/estado.h"
-#include "panels/botonera.h"
+#include "panels/linea.h"
 #include "platform/selector.h"
 
 #include <cstdio>

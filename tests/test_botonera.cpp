@@ -3,6 +3,7 @@
 
 #include "engine/umbrales.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 
 static const uint32_t TINTA = 0x000000;
 

@@ -52,7 +52,7 @@ static void consultaescena(const uint8_t* datos, size_t largo)
     sumaregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, totales->data());
     estadisticasvista(0, 3, ANCHO_MODELO, ALTO_MODELO, fondo);
 
-    pintarec = 3;
+    pintarec = AREA_DEFINIDA;
     xarea1 = 100, yarea1 = 50, xarea2 = 300, yarea2 = 210;
     uint8_t dia = uint8_t(semilla % DIAS), mes = uint8_t(semilla % MESES);
     if (checkcalend(0, dia, onscrdias[1][dia] ^ 1, 1) == 0) {
