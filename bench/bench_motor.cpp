@@ -3,6 +3,7 @@
 // ratio to one plain read of the hour map measured in the same run (counter "baselines").
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/local.h"
 #include "engine/mapa.h"
 #include "scene/fichero.h"
 

@@ -3,6 +3,7 @@
 #include "engine/areas.h"
 
 #include "engine/calendario.h"
+#include "engine/local.h"
 #include "engine/mapa.h"
 #include "scene/fichero.h"
 

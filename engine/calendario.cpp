@@ -2,6 +2,7 @@
 // and day segments taken from the scene record, and the checks that keep a selection sound.
 #include "engine/calendario.h"
 
+#include "engine/local.h"
 #include "scene/fichero.h"
 
 #include <cstring>

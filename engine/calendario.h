@@ -32,14 +32,8 @@ extern char* ptextmeses;             // textomeses
 
 uint8_t diasdelmes(uint8_t mes);     // 31, 28 or 30: the engine's year has no 29 February
 uint32_t actualizamaskhoras(uint8_t inicio, uint8_t fin);
-void cargamaskanual();
-// Segment of a day, always below 31: a day before the first counted segment start (a broken
-// scene) belongs to segment 0; a short month's count of segments never wraps below 0.
-uint8_t tramodedia(uint8_t mes, uint8_t dia);
 void numdiasportramo(uint8_t dia, uint8_t anade, uint8_t s);
 void onscrdiastomask(uint8_t s);
-uint8_t chekmesinhour(uint8_t mes, uint8_t inicio, uint8_t fin, uint32_t maskdias);
-void calculamesesvalidos(uint8_t s);
 uint8_t checkcalend(uint8_t mes, uint8_t dia, uint8_t valor, uint8_t s);
 // Recomputes the bounds and clamps the window of s; the window always keeps start < end.
 void horaslimites(uint8_t s);

@@ -4,6 +4,7 @@
 #include "engine/mapa.h"
 
 #include "engine/calendario.h"
+#include "engine/local.h"
 #include "scene/fichero.h"
 
 #include <cstdio>

@@ -17,16 +17,9 @@ extern int32_t areasombmes[12];           // shade hours of the last view pass, 
 extern float estad[4][13][3];             // statistics blocks: point hours, point %, area %, scene %
 extern float* pestad;
 
-// Decodes the frames of the scene in punt1 (never reading past dimreg). A day's frames are the
-// hours from its first daylight hour taken as 8 bits; hours past 31 have no bit and are not
-// decoded. A frame cut by the end of the file adds what it reached and ends its day.
-void actualizamapas();
-int32_t cuentafondo();
 // Fills the hour map from the loaded file as its data type says: frames decoded (1), the stored
 // map copied and its background counted (2), anything else left empty.
 void llenamapahoras();                    // fondo of a copied map: pixels with bit 31 in some month
-uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
-int32_t maxmin(int32_t a, int32_t b, uint8_t modo);
 // Also adds the result to areasombmes[mes]: the view pass and the readouts total a region's
 // monthly shade through it.
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);

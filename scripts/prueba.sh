@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything with the address and undefined-behaviour
-# sanitizers and runs every test.
+# Sets up what is missing, checks the house rules of the sources, builds everything with the
+# address and undefined-behaviour sanitizers and runs every test.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$raiz"
 
 scripts/instala-dependencias.sh test
+scripts/comprueba-codigo.sh
 cmake -S . -B build-pruebas -DCMAKE_BUILD_TYPE=Debug -DOMBRA_SANITIZE=ON -DOMBRA_BENCH=OFF >/dev/null
 cmake --build build-pruebas -j"$(nproc)"
 cd build-pruebas

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/local.h"
 #include "engine/mapa.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"

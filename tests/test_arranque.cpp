@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 struct Salida {
     int codigo;

@@ -217,7 +217,7 @@ class Escena : public ::testing::Test
     static void TearDownTestSuite() { std::filesystem::remove_all(directorio()); }
 };
 
-TEST_F(Escena, CabeceraDiceLoQueEs)
+TEST_F(Escena, HeaderSaysWhatItIs)
 {
     const Fichero& f = cuadros();
     ASSERT_GT(f.size(), O_DATOS);
@@ -237,7 +237,7 @@ TEST_F(Escena, CabeceraDiceLoQueEs)
             FAIL() << "las cabeceras difieren en " << i;
 }
 
-TEST_F(Escena, CalendarioCumpleLasReglasDelVisor)
+TEST_F(Escena, CalendarKeepsTheViewersRules)
 {
     const Fichero& f = cuadros();
     const bool conmes[MESES] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
@@ -261,7 +261,7 @@ TEST_F(Escena, CalendarioCumpleLasReglasDelVisor)
     }
 }
 
-TEST_F(Escena, DiasSeguidosCambianComoMuchoUnaHora)
+TEST_F(Escena, ConsecutiveDaysChangeByAtMostAnHour)
 {
     const Fichero& f = cuadros();
     int orto = -1, ocaso = -1;
@@ -279,7 +279,7 @@ TEST_F(Escena, DiasSeguidosCambianComoMuchoUnaHora)
     EXPECT_GT(celda(f, O_LUZ, 5, 20), celda(f, O_LUZ, 11, 20) + 4) << "junio y diciembre en Madrid";
 }
 
-TEST_F(Escena, SolDeUnaFechaEsElDelCalendario)
+TEST_F(Escena, SunOfADateIsTheCalendars)
 {
     const Fichero& f = cuadros();
     const std::regex linea("orto (\\d+) ocaso (\\d+) elevacion (-?\\d+\\.\\d+)\n");
@@ -300,7 +300,7 @@ TEST_F(Escena, SolDeUnaFechaEsElDelCalendario)
     EXPECT_EQ(ejecuta("--sol 2024-02-29").codigo, 0);
 }
 
-TEST_F(Escena, CuadrosDecodificadosDanElMapaGuardado)
+TEST_F(Escena, DecodedFramesGiveTheStoredMap)
 {
     const Decodificado& d = decodificadobase();
     ASSERT_TRUE(d.bien) << d.fallo;
@@ -317,7 +317,7 @@ TEST_F(Escena, CuadrosDecodificadosDanElMapaGuardado)
             << "el fondo se marca en junio, el primer mes con datos";
 }
 
-TEST_F(Escena, FondoEsMargenYSoloFondoVale255)
+TEST_F(Escena, BackgroundIsTheMarginAndOnlyBackgroundIs255)
 {
     std::vector<int> veces255(PIXELES, 0);
     int frames = 0;
@@ -380,7 +380,7 @@ double centrosombra(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 }
 
 // Madrid, 22 June and 22 December: 8:00 and 19:00 have the sun east and west, 13:00 south.
-TEST_F(Escena, SombrasCaenDelLadoOpuestoAlSol)
+TEST_F(Escena, ShadowsFallAwayFromTheSun)
 {
     auto c = cuadrosde({{5, 21, 8}, {5, 21, 19}, {5, 21, 13}, {11, 21, 13}, {11, 21, 10}});
     for (const auto& luz : c)
@@ -397,7 +397,7 @@ TEST_F(Escena, SombrasCaenDelLadoOpuestoAlSol)
     EXPECT_GT(partesombra(c[4]), diciembre) << "más sombra a media mañana que a mediodía";
 }
 
-TEST_F(Escena, UmbralNoCambiaDondeHaySombra)
+TEST_F(Escena, ThresholdDoesNotChangeWhereThereIsShade)
 {
     const Fichero& base = escena("umbral40.olu", std::string(OPCIONES_CORTAS) + " --tipo 2");
     std::vector<uint32_t> referencia = mapaguardado(base);
@@ -414,7 +414,7 @@ TEST_F(Escena, UmbralNoCambiaDondeHaySombra)
     }
 }
 
-TEST_F(Escena, SemillaDecideElBarrio)
+TEST_F(Escena, SeedDecidesTheNeighbourhood)
 {
     const Fichero& a = escena("s7.olu", OPCIONES_CORTAS);
     const Fichero& b = escena("s7bis.olu", OPCIONES_CORTAS);
@@ -425,7 +425,7 @@ TEST_F(Escena, SemillaDecideElBarrio)
         std::equal(a.begin() + O_IMAGEN, a.begin() + O_IMAGEN + PIXELES, c.begin() + O_IMAGEN));
 }
 
-TEST_F(Escena, DiasQueElMesNoTieneSeSaltan)
+TEST_F(Escena, DaysTheMonthLacksAreSkipped)
 {
     const Fichero& f = escena("dias3031.olu", "--dias 30,31 --meses 2,4");
     EXPECT_EQ(le32(f, O_DIAREF), 30u);
@@ -447,7 +447,7 @@ size_t primerframe(const Fichero& f)
     return le32(f, O_DATOS);
 }
 
-TEST_F(Escena, CadaRotoLlevaSoloSuDefecto)
+TEST_F(Escena, EachBrokenFileHasOnlyItsDefect)
 {
     const Fichero& valido = escena("valido.olu", OPCIONES_CORTAS);
     const CasoRoto casos[] = {
@@ -507,7 +507,7 @@ TEST_F(Escena, CadaRotoLlevaSoloSuDefecto)
     }
 }
 
-TEST_F(Escena, TruncadoPasaLasTresComprobaciones)
+TEST_F(Escena, TruncatedFilePassesTheThreeChecks)
 {
     const Fichero& valido = escena("valido.olu", OPCIONES_CORTAS);
     for (size_t largo : {(size_t)9, (size_t)O_DATOS, valido.size() - 1}) {
@@ -522,7 +522,7 @@ TEST_F(Escena, TruncadoPasaLasTresComprobaciones)
     }
 }
 
-TEST_F(Escena, OpcionesMalasMuestranElUso)
+TEST_F(Escena, BadOptionsShowTheUsage)
 {
     const std::string nombrelargo(256, 'x');
     const std::string casos[] = {

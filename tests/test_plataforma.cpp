@@ -91,7 +91,7 @@ class Plataforma : public ::testing::Test
 
 // ---------------------------------------------------------------- text conversion
 
-TEST(Texto, PasaAUtf8)
+TEST(Texto, ConvertsToUtf8)
 {
     struct Caso {
         const char* cp1252;
@@ -118,7 +118,7 @@ TEST(Texto, PasaAUtf8)
     }
 }
 
-TEST(Texto, PasaA1252)
+TEST(Texto, ConvertsTo1252)
 {
     struct Caso {
         const char* utf8;
@@ -146,7 +146,7 @@ TEST(Texto, PasaA1252)
     }
 }
 
-TEST(Texto, IdaYVueltaDeTodosLosBytes)
+TEST(Texto, EveryByteSurvivesTheRoundTrip)
 {
     char todos[256];
     for (int i = 1; i < 256; i++)
@@ -158,7 +158,7 @@ TEST(Texto, IdaYVueltaDeTodosLosBytes)
     EXPECT_STREQ(vuelta, todos);
 }
 
-TEST(Texto, NoPartePorLaMitadUnCaracter)
+TEST(Texto, NeverSplitsACharacter)
 {
     char s[4];
     EXPECT_FALSE(pasaautf8(s, 3, "a\xe1"));  // "a" and a two-byte character need 4 bytes
@@ -171,7 +171,7 @@ TEST(Texto, NoPartePorLaMitadUnCaracter)
 
 // ---------------------------------------------------------------- programs
 
-TEST(Proceso, EstadoDeSalidaYProgramaQueNoArranca)
+TEST(Proceso, ExitStatusAndAProgramThatDoesNotStart)
 {
     struct Caso {
         std::vector<const char*> argumentos;
@@ -194,7 +194,7 @@ TEST(Proceso, EstadoDeSalidaYProgramaQueNoArranca)
     }
 }
 
-TEST(Proceso, SalidaAcotadaYContada)
+TEST(Proceso, OutputIsBoundedAndCounted)
 {
     const char* const argumentos[] = {"printf", "0123456789abcdef-and-more", nullptr};
     char salida[8];
@@ -206,7 +206,7 @@ TEST(Proceso, SalidaAcotadaYContada)
 
 // ---------------------------------------------------------------- settings
 
-TEST_F(Plataforma, AjustesPorDefectoYDelEntorno)
+TEST_F(Plataforma, DefaultSettingsAndSettingsFromTheEnvironment)
 {
     unsetenv("OMBRALUMINA_DIALOGO");
     leeajustes();
@@ -232,7 +232,7 @@ TEST_F(Plataforma, AjustesPorDefectoYDelEntorno)
     EXPECT_STREQ(ajuste_web, "https://www.ombralumina.es");
 }
 
-TEST_F(Plataforma, AjusteDemasiadoLargoSeRechaza)
+TEST_F(Plataforma, ATooLongSettingIsRefused)
 {
     std::string justo(LARGO_AJUSTE - 1, 'x');
     std::string largo(LARGO_AJUSTE, 'y');
@@ -249,7 +249,7 @@ TEST_F(Plataforma, AjusteDemasiadoLargoSeRechaza)
 
 // The font default: the Windows path (relative here, so it is looked for in the working
 // folder), then a stand-in fc-match on PATH, then the reserve.
-TEST_F(Plataforma, FuentePorDefecto)
+TEST_F(Plataforma, DefaultFont)
 {
     enum Fc { FC_HALLA, FC_FALLA, FC_INEXISTENTE, FC_SIN_PROGRAMA };
     struct Caso {
@@ -321,7 +321,7 @@ class Dialogos : public Plataforma
     }
 };
 
-TEST_F(Dialogos, AbrirDevuelveLaRutaOdejaElBuffer)
+TEST_F(Dialogos, OpenReturnsThePathOrLeavesTheBuffer)
 {
     std::string hostil = dir + "/a b \"c\" $(touch " + dir + "/Y) `touch " + dir + "/W` 'd'.olu";
     std::string de259 = "/" + std::string(258, 'n');
@@ -360,7 +360,7 @@ TEST_F(Dialogos, AbrirDevuelveLaRutaOdejaElBuffer)
     EXPECT_FALSE(existe(dir + "/W"));
 }
 
-TEST_F(Dialogos, AbrirPasaSuPeticionAlSelector)
+TEST_F(Dialogos, OpenPassesItsRequestToTheChooser)
 {
     responde("", 1);
     char buffer[CAPACIDAD_ARCHIVO] = "previo.olu";
@@ -388,7 +388,7 @@ TEST_F(Dialogos, AbrirPasaSuPeticionAlSelector)
     EXPECT_EQ(argumentos()[2], "--filename=" + previo);
 }
 
-TEST_F(Dialogos, TextosHostilesNoSeEjecutanYSeConviertenAUtf8)
+TEST_F(Dialogos, HostileTextsAreNotRunAndAreConvertedToUtf8)
 {
     responde("", 1);
     std::string titulo = "T\xedtulo $(touch " + dir + "/X) `touch " + dir + "/V`";
@@ -412,7 +412,7 @@ TEST_F(Dialogos, TextosHostilesNoSeEjecutanYSeConviertenAUtf8)
     EXPECT_STREQ(ofn.lpstrDefExt, "csv");
 }
 
-TEST_F(Dialogos, GuardarAnadeLaExtensionYVaciaAlCancelar)
+TEST_F(Dialogos, SaveAddsTheExtensionAndEmptiesOnCancel)
 {
     std::string de255 = "/" + std::string(254, 'g');  // with ".csv" 259 bytes: fits
     struct Caso {
@@ -441,7 +441,7 @@ TEST_F(Dialogos, GuardarAnadeLaExtensionYVaciaAlCancelar)
     }
 }
 
-TEST_F(Dialogos, SelectorQueNoArrancaDaUnAviso)
+TEST_F(Dialogos, AChooserThatDoesNotStartGivesANotice)
 {
     std::string sinpermiso = dir + "/respuesta";  // exists but is not executable
     const std::string programas[] = {"/no/existe/zenity", "selector-que-no-esta", sinpermiso};
@@ -464,7 +464,7 @@ TEST_F(Dialogos, SelectorQueNoArrancaDaUnAviso)
 }
 
 // A program name the status line cannot draw as it is comes out in Windows-1252.
-TEST_F(Plataforma, AvisoDelSelectorEn1252)
+TEST_F(Plataforma, ChooserNoticeIn1252)
 {
     setenv("OMBRALUMINA_DIALOGO", "/no/existe/di\xc3\xa1logo", 1);
     leeajustes();
@@ -480,7 +480,7 @@ TEST_F(Plataforma, AvisoDelSelectorEn1252)
 
 // ---------------------------------------------------------------- the opener
 
-TEST_F(Plataforma, AbridorArrancaSinEsperarYSinZombi)
+TEST_F(Plataforma, OpenerStartsWithoutWaitingAndLeavesNoZombie)
 {
     // The stand-in records its argument and stays running for a while.
     escribe(dir + "/abre",
@@ -506,7 +506,7 @@ TEST_F(Plataforma, AbridorArrancaSinEsperarYSinZombi)
     EXPECT_FALSE(existe(dir + "/U"));
 }
 
-TEST_F(Plataforma, AbridorQueNoArranca)
+TEST_F(Plataforma, AnOpenerThatDoesNotStart)
 {
     setenv("OMBRALUMINA_ABRIDOR", "/no/existe/abre", 1);
     leeajustes();
@@ -519,7 +519,7 @@ TEST_F(Plataforma, AbridorQueNoArranca)
 
 // The chooser confirms the name as typed; when the extension added afterwards names a file
 // that exists, the user is asked before it is replaced.
-TEST_F(Dialogos, GuardarPreguntaSiLaExtensionAnadidaNombraUnArchivoQueExiste)
+TEST_F(Dialogos, SaveAsksWhenTheAddedExtensionNamesAnExistingFile)
 {
     escribe(dir + "/selector",
             "#!/bin/sh\nif [ \"$1\" = --question ]; then printf '%s\\n' \"$@\" > '" + dir +
