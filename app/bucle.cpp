@@ -3,16 +3,16 @@
 #include "app/bucle.h"
 
 #include "app/estado.h"
-#include "app/recursos.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "panels/botonera.h"
-#include "panels/linea.h"
 #include "panels/graficas.h"
+#include "panels/linea.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -31,7 +31,7 @@ struct Diferido {
     uint32_t cuadros;
     bool soloconarea;
     SDL_Surface** destino;
-    int escena;   // 1 whole scene, 0 area bounds, -1 whole scene only while an area exists
+    int escena;  // 1 whole scene, 0 area bounds, -1 whole scene only while an area exists
 };
 static const Diferido DIFERIDOS[] = {
     {&tiempo1, CUADROS_HORAS, false, &pantcalend1, 1},
@@ -49,7 +49,8 @@ static void actualizaenlace(int32_t x, int32_t y)
         onlink = 0;
     }
     if (x >= ENLACE_ON_X1 && x <= ENLACE_ON_X2 && y >= ENLACE_ON_Y && onlink == 0) {
-        vuelcagrafico(pantalla, ENLACE.x, ENLACE.y, LINKWEB_ANCHO, LINKWEB_ALTO, LINKWEB_ANCHO, plinkweb);
+        vuelcagrafico(pantalla, ENLACE.x, ENLACE.y, LINKWEB_ANCHO, LINKWEB_ALTO, LINKWEB_ANCHO,
+                      plinkweb);
         onlink = 1;
     }
 }
@@ -83,26 +84,27 @@ static void pintaresumen()
     char cifra[32];
     restauraregion(pantalla, pgrcolor, RESUMEN.x, RESUMEN.y, RESUMEN.ancho, RESUMEN.alto);
     std::snprintf(cifra, sizeof cifra, "%.0f", double(solenpunto[FILA_TOTAL]));
-    Escribe(pantalla, POS_RESUMEN_SOL.x, POS_RESUMEN_SOL.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]), cifra,
-            pgrcolor, 0);
+    Escribe(pantalla, POS_RESUMEN_SOL.x, POS_RESUMEN_SOL.y, fuente24,
+            int32_t(palrgb[PAL_GRIS_OSCURO]), cifra, pgrcolor, 0);
     std::snprintf(cifra, sizeof cifra, "%d", int32_t(estad[0][FILA_TOTAL][0]));
-    Escribe(pantalla, POS_RESUMEN_SOMBRA.x, POS_RESUMEN_SOMBRA.y, fuente24, int32_t(palrgb[PAL_GRIS_OSCURO]),
-            cifra, pgrcolor, 0);
+    Escribe(pantalla, POS_RESUMEN_SOMBRA.x, POS_RESUMEN_SOMBRA.y, fuente24,
+            int32_t(palrgb[PAL_GRIS_OSCURO]), cifra, pgrcolor, 0);
 }
 
 void lecturapunto()
 {
     estadpunto(xm, ym, ventana);
-    salegrafica(pantalla, POS_GRAFICA_PUNTO.x, POS_GRAFICA_PUNTO.y, GRAFICA_ALTO, GRAFICA_ANCHO, ppalrgb,
-                PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto, pscrmes + MESES * ventana, imagmes, pgrcolor,
-                fuente9, 0, BLOQUE_PUNTO_PCT);
-    diagramahoras(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, DIAGRAMA_ALTO, GRAFICA_ANCHO, ppalrgb, PAL_HORA_SEL,
-                  PAL_CELDA_SOMBRA, pmapahoras, pmaskhoras + ventana, pgrcolor, fuente9, xm, ym, tramoshoras,
-                  horastope[0], horastope[1], onscrhoras[ventana][0], onscrhoras[ventana][1],
-                  pscrmes + MESES * ventana, portaso, 0);
+    salegrafica(pantalla, POS_GRAFICA_PUNTO.x, POS_GRAFICA_PUNTO.y, GRAFICA_ALTO, GRAFICA_ANCHO,
+                ppalrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto,
+                pscrmes + MESES * ventana, imagmes, pgrcolor, fuente9, 0, BLOQUE_PUNTO_PCT);
+    diagramahoras(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, DIAGRAMA_ALTO, GRAFICA_ANCHO, ppalrgb,
+                  PAL_HORA_SEL, PAL_CELDA_SOMBRA, pmapahoras, pmaskhoras + ventana, pgrcolor,
+                  fuente9, xm, ym, tramoshoras, horastope[0], horastope[1], onscrhoras[ventana][0],
+                  onscrhoras[ventana][1], pscrmes + MESES * ventana, portaso, 0);
     pintaresumen();
     std::snprintf(texto, sizeof texto, "x:%d y:%d", xm, ALTO_MODELO_ULTIMA_FILA - ym);
-    lineacomando(pantalla, POS_COORDENADAS.x, POS_COORDENADAS.y, xm, ym, texto, fuente9, pgrcolor, ppalrgb);
+    lineacomando(pantalla, POS_COORDENADAS.x, POS_COORDENADAS.y, xm, ym, texto, fuente9, pgrcolor,
+                 ppalrgb);
     ux = xm;
     uy = ym;
 }
@@ -154,6 +156,5 @@ bool cuadroprincipal()
 
 void bucleprincipal()
 {
-    while (cuadroprincipal()) {
-    }
+    while (cuadroprincipal()) {}
 }

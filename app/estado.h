@@ -16,17 +16,17 @@ enum : uint32_t {
     BOTON_SOMBRA = 1u << 6,
 };
 
-extern SDL_Event evento;          // the event being handled
-extern int32_t xm, ym;            // pointer position the handlers use
-extern int32_t ux, uy;            // position of the last point readout
-extern uint32_t botones;          // looks of the button bar, one bit per button
-extern uint8_t ventana;           // calendar of the point readout: 0 main, 1 area
-extern uint8_t espera;            // 1 while a layer recomputation is pending
-extern uint8_t onlink;            // 1 while the web link shows its hover image
-extern uint32_t tiempo;           // frames since the last momentary action
+extern SDL_Event evento;  // the event being handled
+extern int32_t xm, ym;    // pointer position the handlers use
+extern int32_t ux, uy;    // position of the last point readout
+extern uint32_t botones;  // looks of the button bar, one bit per button
+extern uint8_t ventana;   // calendar of the point readout: 0 main, 1 area
+extern uint8_t espera;    // 1 while a layer recomputation is pending
+extern uint8_t onlink;    // 1 while the web link shows its hover image
+extern uint32_t tiempo;   // frames since the last momentary action
 extern uint32_t tiempo1, tiempo2, tiempo3, tiempo4;  // deferred recompute counters
-extern uint32_t flags;            // threshold request scratch
-extern char texto[LARGO_TEXTO];   // status-line text buffer
+extern uint32_t flags;                               // threshold request scratch
+extern char texto[LARGO_TEXTO];                      // status-line text buffer
 
 // The interface of a new scene: no pending recomputation, no request, the main calendar's
 // readout, an empty status text, the date text refreshed; only the open button keeps its look.

@@ -13,8 +13,8 @@
 #include "panels/botonera.h"
 #include "panels/linea.h"
 #include "platform/ajustes.h"
-#include "render/primitivas.h"
 #include "render/capas.h"
+#include "render/primitivas.h"
 #include "scene/carga.h"
 #include "scene/fichero.h"
 
@@ -30,15 +30,17 @@ static const uint32_t FLAGS_VIDEO = SDL_HWSURFACE | SDL_RESIZABLE | SDL_HWPALETT
 struct Capa {
     SDL_Surface** superficie;
     int32_t ancho, alto;
-    bool clave;            // magenta colour key
-    const char* fallo;     // status-line text if it cannot be created
+    bool clave;         // magenta colour key
+    const char* fallo;  // status-line text if it cannot be created
 };
 static const Capa CAPAS[] = {
     {&bufferpant, ANCHO_PANTALLA, ALTO_PANTALLA, false, "ERROR al crear buffer de pantalla"},
     {&pantcalend1, ANCHO_PANTALLA, ALTO_PANTALLA, false, "ERROR al crear pantalla de calendario"},
     {&pantcalend2, ANCHO_MODELO, ALTO_MODELO, false, "ERROR al crear superfie pantcalend2"},
-    {&panthsoldia, ANCHO_MODELO, ALTO_MODELO, true, "ERROR al crear superfie mascara horas sol dia"},
-    {&panthsmbdia, ANCHO_MODELO, ALTO_MODELO, true, "ERROR al crear superfie mascara horas sombra dia"},
+    {&panthsoldia, ANCHO_MODELO, ALTO_MODELO, true,
+     "ERROR al crear superfie mascara horas sol dia"},
+    {&panthsmbdia, ANCHO_MODELO, ALTO_MODELO, true,
+     "ERROR al crear superfie mascara horas sombra dia"},
     {&imagbase, ANCHO_MODELO, ALTO_MODELO, true, "ERROR al crear superfie de fondo"},
 };
 
@@ -52,7 +54,8 @@ static const Fuente FUENTES[] = {{&fuente, 10}, {&fuente24, 24}, {&fuente11, 11}
 void Inicia_SDL(const char* titulo)
 {
     std::atexit(SDL_Quit);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) salconerror("No se pudo iniciar la libreria SDL: %s\n", SDL_GetError());
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0)
+        salconerror("No se pudo iniciar la libreria SDL: %s\n", SDL_GetError());
     // SDL 1.2 takes the window icon only before the window is opened.
     Icono_Ventana(iconov, BPP_PANTALLA, paleta_general, 255, 0, 255);
     pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, FLAGS_VIDEO);
@@ -91,7 +94,8 @@ void creacapas()
 {
     bool falta = false;
     for (const Capa& c : CAPAS) {
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_HWSURFACE, c.ancho, c.alto, BPP_PANTALLA, 0, 0, 0, 0);
+        SDL_Surface* s =
+            SDL_CreateRGBSurface(SDL_HWSURFACE, c.ancho, c.alto, BPP_PANTALLA, 0, 0, 0, 0);
         *c.superficie = s;
         if (!s) {
             avisa(c.fallo);

@@ -8,5 +8,5 @@ TTF_Font* Carga_TTF(const char* arch, int puntos);
 // Creates the off-screen layers; one that cannot be created is named in the status line and
 // the program ends through the memory error.
 void creacapas();
-int arranca(); // start-up up to the main loop; returns the exit code
-void cierra(); // shutdown
+int arranca();  // start-up up to the main loop; returns the exit code
+void cierra();  // shutdown

@@ -9,7 +9,10 @@ struct Rectangulo {
 };
 struct Rango {
     int32_t x1, x2, y1, y2;  // inclusive
-    constexpr bool contiene(int32_t x, int32_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+    constexpr bool contiene(int32_t x, int32_t y) const
+    {
+        return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    }
 };
 struct Punto {
     int32_t x, y;
@@ -25,18 +28,18 @@ constexpr Punto mas(const Punto& a, const Punto& b) { return Punto{a.x + b.x, a.
 constexpr int32_t ALTO_MODELO_ULTIMA_FILA = 599;  // shown y counts upwards from this row
 
 // Start-up and loading.
-constexpr Punto POS_CARGANDO = {24, 6};             // "Cargando..."
-constexpr Punto CENTRO_BUSY_CARGA = {12, 12};       // busy icon while loading / thresholds
-constexpr int32_t BUSY_DESPLAZ = 4;                 // icon at the region's corner + 4
-constexpr int32_t BUSY_CENTRO = 12;                 // its centre at the corner + 12
+constexpr Punto POS_CARGANDO = {24, 6};        // "Cargando..."
+constexpr Punto CENTRO_BUSY_CARGA = {12, 12};  // busy icon while loading / thresholds
+constexpr int32_t BUSY_DESPLAZ = 4;            // icon at the region's corner + 4
+constexpr int32_t BUSY_CENTRO = 12;            // its centre at the corner + 12
 
 // Sliders.
 constexpr int32_t SLIDERS = 4;
 constexpr int32_t SLIDER_X0 = 11, SLIDER_PASO = 158, SLIDER_Y = 602;
 constexpr int32_t SLIDER_ANCHO = 144, SLIDER_ALTO = 8, SLIDER_KNOB = 8, SLIDER_MARGEN = 2;
-constexpr int32_t SLIDER_HUECO = 151;               // open end of a slider's hit range
+constexpr int32_t SLIDER_HUECO = 151;  // open end of a slider's hit range
 constexpr int32_t SLIDER_TOPE = 134, SLIDER_ESCALA = 133;
-constexpr uint32_t COLOR_KNOB = 1329770;            // (20, 74, 106)
+constexpr uint32_t COLOR_KNOB = 1329770;  // (20, 74, 106)
 constexpr Rango HIT_SLIDERS = {11, 631, 601, 613};
 
 // Colour scales.
@@ -49,7 +52,7 @@ constexpr Punto POS_CALENDARIOS = {0, 656};
 constexpr int32_t CAL_AREA_DX = 448;
 constexpr int32_t CELDA_W = 32, CELDA_H = 16;
 constexpr Rango HIT_CELDAS = {0, 799, 656, 719};
-constexpr int32_t CAL_FILA_BASE = 41;               // row r = y / 16 - 41
+constexpr int32_t CAL_FILA_BASE = 41;  // row r = y / 16 - 41
 
 // Hour bars and their arrows.
 constexpr int32_t BARRA_Y = 720, BARRA_ALTO = 16, BARRA_ANCHO = 320;
@@ -88,20 +91,30 @@ constexpr Rango HIT_SOMBRA_CONTADOR = {983, 1009, 716, 746};
 // Where each button is drawn from the bar's corner, in the order of the bits of botones:
 // open, report, image, marking, help, sun threshold, shade threshold. Frames are 32 high.
 constexpr int32_t BOTON_LADO = 32, BOTON_UMBRAL_ANCHO = 64;
-constexpr Punto BOTON_DESPLAZ[7] = {{0, 0}, {35, 0}, {70, 0}, {105, 0}, {0, 31}, {140, 0}, {140, 31}};
+constexpr Punto BOTON_DESPLAZ[7] = {{0, 0},  {35, 0},  {70, 0},  {105, 0},
+                                    {0, 31}, {140, 0}, {140, 31}};
 constexpr int32_t UMBRAL_DX = 183, UMBRAL_SOL_DY = 10, UMBRAL_SOMBRA_DY = 41;  // the two numbers
-static_assert(dentro(HIT_ABRIR, mas(POS_BOTONERA, BOTON_DESPLAZ[0]), BOTON_LADO, BOTON_LADO), "open");
-static_assert(dentro(HIT_INFORME, mas(POS_BOTONERA, BOTON_DESPLAZ[1]), BOTON_LADO, BOTON_LADO), "report");
-static_assert(dentro(HIT_IMAGEN, mas(POS_BOTONERA, BOTON_DESPLAZ[2]), BOTON_LADO, BOTON_LADO), "image");
-static_assert(dentro(HIT_MARCAR, mas(POS_BOTONERA, BOTON_DESPLAZ[3]), BOTON_LADO, BOTON_LADO), "marking");
-static_assert(dentro(HIT_AYUDA, mas(POS_BOTONERA, BOTON_DESPLAZ[4]), BOTON_LADO, BOTON_LADO), "help");
-static_assert(dentro(HIT_SOL_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+static_assert(dentro(HIT_ABRIR, mas(POS_BOTONERA, BOTON_DESPLAZ[0]), BOTON_LADO, BOTON_LADO),
+              "open");
+static_assert(dentro(HIT_INFORME, mas(POS_BOTONERA, BOTON_DESPLAZ[1]), BOTON_LADO, BOTON_LADO),
+              "report");
+static_assert(dentro(HIT_IMAGEN, mas(POS_BOTONERA, BOTON_DESPLAZ[2]), BOTON_LADO, BOTON_LADO),
+              "image");
+static_assert(dentro(HIT_MARCAR, mas(POS_BOTONERA, BOTON_DESPLAZ[3]), BOTON_LADO, BOTON_LADO),
+              "marking");
+static_assert(dentro(HIT_AYUDA, mas(POS_BOTONERA, BOTON_DESPLAZ[4]), BOTON_LADO, BOTON_LADO),
+              "help");
+static_assert(dentro(HIT_SOL_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO,
+                     BOTON_LADO),
               "sun switch");
-static_assert(dentro(HIT_SOL_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+static_assert(dentro(HIT_SOL_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO,
+                     BOTON_LADO),
               "sun counter");
-static_assert(dentro(HIT_SOMBRA_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+static_assert(dentro(HIT_SOMBRA_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO,
+                     BOTON_LADO),
               "shade switch");
-static_assert(dentro(HIT_SOMBRA_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO, BOTON_LADO),
+static_assert(dentro(HIT_SOMBRA_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO,
+                     BOTON_LADO),
               "shade counter");
 static_assert(dentro(HIT_BOTONERA, POS_BOTONERA, BOTONERA.ancho, BOTONERA.alto), "button bar");
 static_assert(POS_BOTONERA.x == BOTONERA.x && POS_BOTONERA.y == BOTONERA.y, "button bar corner");
@@ -110,8 +123,8 @@ static_assert(POS_BOTONERA.x == BOTONERA.x && POS_BOTONERA.y == BOTONERA.y, "but
 constexpr Rectangulo LINEA_ESTADO = {0, 748, 1024, 19};
 constexpr Punto POS_MENSAJE = {3, 752};
 constexpr Punto POS_COORDENADAS = {974, 752};
-constexpr int32_t MENSAJE_X_MAX = 807;              // a message is cut here
-constexpr int32_t COORD_X_MIN = 974;                // x > 973 clears only the coordinates
+constexpr int32_t MENSAJE_X_MAX = 807;  // a message is cut here
+constexpr int32_t COORD_X_MIN = 974;    // x > 973 clears only the coordinates
 constexpr Rectangulo FONDO_ENLACE = {808, 748, 159, 19};
 constexpr Rectangulo ENLACE = {812, 749, 156, 19};
 constexpr Rango HIT_ENLACE_CLICK = {811, 967, 748, 766};
@@ -120,7 +133,7 @@ constexpr int32_t ENLACE_OFF_X1 = 810, ENLACE_OFF_X2 = 969, ENLACE_OFF_Y = 747;
 
 // Message boxes and the close box of a notice.
 constexpr Punto POS_MENSAJE_CAJA = {5, 5};
-constexpr Punto CIERRE_DESPLAZ = {769, 6};           // close box from the box's corner
+constexpr Punto CIERRE_DESPLAZ = {769, 6};  // close box from the box's corner
 constexpr int32_t CIERRE_LADO = 8;
 constexpr Rango HIT_CIERRE = {774, 782, 11, 19};
 constexpr Punto POS_CIERRE = {774, 11};

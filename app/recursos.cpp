@@ -31,20 +31,17 @@ char cadtime[64];
 char* pcadt = cadtime;
 char path[LARGO_PATH];
 
-static const uint32_t PERIODO_FRAMES = 33; // ms per turn of a modal loop
+static const uint32_t PERIODO_FRAMES = 33;  // ms per turn of a modal loop
 
 // What each error code shows: a catalogue box with its strips, or (code 1) the font notice.
 struct Error {
     uint8_t codigo;
-    uint8_t mensaje; // catalogue entry
-    uint8_t bandas;  // middle strips of the frame
+    uint8_t mensaje;  // catalogue entry
+    uint8_t bandas;   // middle strips of the frame
 };
 static const Error ERRORES[] = {{ERROR_MEMORIA, 9, 1}, {ERROR_ABRIR, 11, 1}, {ERROR_DANADO, 12, 4}};
 
-void ResetTimeBase()
-{
-    ini_milisegundos = SDL_GetTicks();
-}
+void ResetTimeBase() { ini_milisegundos = SDL_GetTicks(); }
 
 uint32_t CurrentTime()
 {
@@ -54,8 +51,8 @@ uint32_t CurrentTime()
 
 void Espera_Frames()
 {
-    static uint32_t plazo; // tick count of the next turn
-    static bool puesto;    // the deadline has been set
+    static uint32_t plazo;  // tick count of the next turn
+    static bool puesto;     // the deadline has been set
     uint32_t ahora = SDL_GetTicks();
     if (!puesto) {
         plazo = ahora + PERIODO_FRAMES;

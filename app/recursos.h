@@ -9,24 +9,24 @@
 enum : int { ANCHO_PANTALLA = 1024, ALTO_PANTALLA = 768, BPP_PANTALLA = 24 };
 enum : int { LARGO_PATH = 288, LIMITE_CWD = 259 };
 
-extern SDL_Surface* pantalla;    // the window surface
-extern SDL_Surface* bufferpant;  // screen pixels under the rubber band
-extern SDL_Surface* pantcalend1; // scene layer
-extern SDL_Surface* pantcalend2; // area layer
-extern SDL_Surface* panthsoldia; // minimum-sun mask
-extern SDL_Surface* panthsmbdia; // minimum-shade mask
-extern SDL_Surface* imagbase;    // grey model image
+extern SDL_Surface* pantalla;     // the window surface
+extern SDL_Surface* bufferpant;   // screen pixels under the rubber band
+extern SDL_Surface* pantcalend1;  // scene layer
+extern SDL_Surface* pantcalend2;  // area layer
+extern SDL_Surface* panthsoldia;  // minimum-sun mask
+extern SDL_Surface* panthsmbdia;  // minimum-shade mask
+extern SDL_Surface* imagbase;     // grey model image
 
-extern TTF_Font* fuente;   // 10 pt: calendars, hour bars, scale labels
-extern TTF_Font* fuente24; // 24 pt: point summary numbers
-extern TTF_Font* fuente11; // 11 pt: loading text, counters, message boxes
-extern TTF_Font* fuente9;  // 9 pt: status line, charts, hour diagram
+extern TTF_Font* fuente;    // 10 pt: calendars, hour bars, scale labels
+extern TTF_Font* fuente24;  // 24 pt: point summary numbers
+extern TTF_Font* fuente11;  // 11 pt: loading text, counters, message boxes
+extern TTF_Font* fuente9;   // 9 pt: status line, charts, hour diagram
 
-extern uint32_t coderror; // failure bits; bit 0 a font failed to open
+extern uint32_t coderror;  // failure bits; bit 0 a font failed to open
 extern uint32_t ini_milisegundos, fin_milisegundos, frametime;
-extern char cadtime[64]; // current date text
+extern char cadtime[64];  // current date text
 extern char* pcadt;
-extern char path[LARGO_PATH]; // folder in which the file dialogs start
+extern char path[LARGO_PATH];  // folder in which the file dialogs start
 
 void ResetTimeBase();
 uint32_t CurrentTime();

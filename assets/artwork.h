@@ -5,19 +5,29 @@
 
 // Sizes (width x height) of each picture; the drawing calls rely on them.
 enum : int {
-    GRFONDO_ANCHO = 1024, GRFONDO_ALTO = 768,
-    BOTON_ANCHO = 32, BOTON_ALTO = 64,          // two 32 x 32 frames
-    BOTUMBRAL_ANCHO = 64, BOTUMBRAL_ALTO = 96,  // threshold controls
-    CELDA_ANCHO = 32, CELDA_ALTO = 32,          // two 32 x 16 calendar cells
-    AVANCE_ANCHO = 16, AVANCE_ALTO = 32,        // hour arrows, normal and pressed
+    GRFONDO_ANCHO = 1024,
+    GRFONDO_ALTO = 768,
+    BOTON_ANCHO = 32,
+    BOTON_ALTO = 64,  // two 32 x 32 frames
+    BOTUMBRAL_ANCHO = 64,
+    BOTUMBRAL_ALTO = 96,  // threshold controls
+    CELDA_ANCHO = 32,
+    CELDA_ALTO = 32,  // two 32 x 16 calendar cells
+    AVANCE_ANCHO = 16,
+    AVANCE_ALTO = 32,  // hour arrows, normal and pressed
     SPRCLIP_LADO = 16,
-    FONDOM_ANCHO = 792, FONDOM_ALTO = 24,
-    BOTEXIT_ANCHO = 8, BOTEXIT_ALTO = 16,
+    FONDOM_ANCHO = 792,
+    FONDOM_ALTO = 24,
+    BOTEXIT_ANCHO = 8,
+    BOTEXIT_ALTO = 16,
     ICONOV_LADO = 32,
-    ERRORFONT_ANCHO = 608, ERRORFONT_ALTO = 48,
+    ERRORFONT_ANCHO = 608,
+    ERRORFONT_ALTO = 48,
     BUSY_LADO = 16,
-    LINKWEB_ANCHO = 156, LINKWEB_ALTO = 19,
-    SLIDE_ANCHO = 144, SLIDE_ALTO = 8,
+    LINKWEB_ANCHO = 156,
+    LINKWEB_ALTO = 19,
+    SLIDE_ANCHO = 144,
+    SLIDE_ALTO = 8,
 };
 
 extern const uint32_t grfondo[GRFONDO_ANCHO * GRFONDO_ALTO];

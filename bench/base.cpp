@@ -43,8 +43,8 @@ std::string escena(const char* nombre, const char* opciones)
     static std::vector<std::string> hechas;
     std::string ruta = std::string(P_tmpdir) + "/ombra_bench_" + nombre + ".olu";
     if (std::find(hechas.begin(), hechas.end(), ruta) != hechas.end()) return ruta;
-    std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones + " " + ruta +
-                        " > /dev/null";
+    std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones +
+                        " " + ruta + " > /dev/null";
     if (std::system(orden.c_str()) != 0) return std::string();
     hechas.push_back(ruta);
     return ruta;
@@ -69,11 +69,12 @@ bool leeescena(const std::string& ruta)
     if (dimreg <= 0) return false;
     punt1 = static_cast<uint8_t*>(std::malloc(size_t(dimreg)));
     punt4 = reinterpret_cast<uint32_t*>(punt1);
-    if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 || !compruebaestructura(punt1, dimreg)) return false;
+    if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 ||
+        !compruebaestructura(punt1, dimreg))
+        return false;
     cargaescena(punt1, dimreg);
     return true;
 }
-
 
 // Every day of every month selected in the main calendar: several day segments a month.
 int32_t seleccionatodo()
@@ -88,4 +89,3 @@ int32_t seleccionatodo()
     for (uint8_t m = 0; m < MESES; m++) tramos += tramosmeses[m];
     return tramos;
 }
-

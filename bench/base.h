@@ -17,9 +17,9 @@ struct Marcas {
 };
 
 double segundosdesde(Reloj::time_point t0);
-double leemapa();                              // the baseline: one summing read of the hour map
-void anota(Marcas* m, double trabajo);         // records the work and a baseline measured beside it
-double cociente(const Marcas& m);              // work in baselines
+double leemapa();                       // the baseline: one summing read of the hour map
+void anota(Marcas* m, double trabajo);  // records the work and a baseline measured beside it
+double cociente(const Marcas& m);       // work in baselines
 std::string escena(const char* nombre, const char* opciones);  // a scene file, made once per run
-bool leeescena(const std::string& ruta);       // the loader's path through the hour map
-int32_t seleccionatodo();                      // every day selected: several segments a month
+bool leeescena(const std::string& ruta);  // the loader's path through the hour map
+int32_t seleccionatodo();                 // every day selected: several segments a month

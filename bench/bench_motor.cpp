@@ -63,7 +63,8 @@ static void BM_sumaregion(benchmark::State& state)
     for (auto _ : state) {
         Reloj::time_point t0 = Reloj::now();
         std::memset(areasombmes, 0, sizeof areasombmes);
-        benchmark::DoNotOptimize(sumaregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, totales.data()));
+        benchmark::DoNotOptimize(
+            sumaregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, totales.data()));
         anota(&marcas, segundosdesde(t0));
     }
     state.counters["tramos_por_mes"] = double(tramos) / MESES;

@@ -6,9 +6,9 @@
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/inicio.h"
-#include "engine/mapa.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
+#include "engine/mapa.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
 #include "scene/fichero.h"
@@ -18,7 +18,8 @@
 
 #include <cstdlib>
 
-static const char* const FUENTE_BANCO = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+static const char* const FUENTE_BANCO =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // The window and layers as start-up makes them, once per run.
 static bool abrepantalla()

@@ -10,25 +10,25 @@
 #include <cmath>
 #include <cstring>
 
-int32_t xarea1 = 0, yarea1 = 0;                                  // area corner, top left
-int32_t xarea2 = ANCHO_MODELO - 1, yarea2 = ALTO_MODELO - 1;     // area corner, bottom right
-uint8_t pintarec = AREA_NINGUNA;                                 // area state
-int32_t xyclip[10][2];                                           // marked points
+int32_t xarea1 = 0, yarea1 = 0;                               // area corner, top left
+int32_t xarea2 = ANCHO_MODELO - 1, yarea2 = ALTO_MODELO - 1;  // area corner, bottom right
+uint8_t pintarec = AREA_NINGUNA;                              // area state
+int32_t xyclip[10][2];                                        // marked points
 int32_t* pxyclip = &xyclip[0][0];
-uint8_t clips = 0;                                               // marked points in use
-uint8_t clipon = 0;                                              // marking mode
-float solenpunto[13];                                            // sun hours of the pointed point
+uint8_t clips = 0;     // marked points in use
+uint8_t clipon = 0;    // marking mode
+float solenpunto[13];  // sun hours of the pointed point
 float* psolenpunto = solenpunto;
-float hclip[10][13][4];                                          // marked points: hours
+float hclip[10][13][4];  // marked points: hours
 float* phclip = &hclip[0][0][0];
-float porclip[10][13][3];                                        // marked points: percentages
+float porclip[10][13][3];  // marked points: percentages
 float* ppclip = &porclip[0][0][0];
-uint8_t vclip[10];                                               // marked point in the area
+uint8_t vclip[10];  // marked point in the area
 uint8_t* pvclip = vclip;
 
 enum : int32_t {
     MAX_CLIPS = 10,
-    RADIO_CLIP = 8,           // a click this close on both axes can remove a point
+    RADIO_CLIP = 8,  // a click this close on both axes can remove a point
     DISTANCIA_INICIAL = 1000,
     BLOQUE_HORAS = 0,
     BLOQUE_PORCENTAJE = 1,
@@ -52,8 +52,8 @@ void areacompleta()
 // reference day's daylight, over hi - lo hours. cuenta: the month counts for the point.
 struct MesPunto {
     bool cuenta;
-    int32_t sombra;   // masktodig(maskhoras[s] & w)
-    int32_t horas;    // hi - lo
+    int32_t sombra;  // masktodig(maskhoras[s] & w)
+    int32_t horas;   // hi - lo
 };
 
 static MesPunto mespunto(uint8_t m, int32_t x, int32_t y, uint8_t s)

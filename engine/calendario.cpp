@@ -7,25 +7,25 @@
 
 #include <cstring>
 
-uint8_t onscrmeses[2][12];                    // months selected
-uint8_t onscrdias[2][31];                     // days selected
+uint8_t onscrmeses[2][12];                      // months selected
+uint8_t onscrdias[2][31];                       // days selected
 uint8_t onscrhoras[2][2] = {{24, 0}, {24, 0}};  // hour window: start, end (exclusive)
-uint8_t horamin[3];                           // scene start, then start of each selection
-uint8_t horamax[3];                           // scene end, then end of each selection
-uint8_t horastope[3];                         // fixed ends of the hour bars
-uint8_t tramoshoras;                          // hour slots of the hour bars
-uint8_t hlimite[2][2];                        // earliest sunrise, latest sunset of the selection
-uint32_t maskhoras[2];                        // hour mask of each window
-uint32_t maskonscrdias[2];                    // selected days as bits
-uint8_t mesvalido[2][12];                     // selected month that meets the window
-uint32_t maskanual[12][31];                   // daylight mask of every day
-uint8_t tramosdias[12][31];                   // first day of each segment
-uint8_t tramosmeses[12];                      // segments per month
-uint8_t multdiastramo[2][12][31];             // selected days per segment
-uint8_t ortaso[12][2];                        // sunrise and sunset of the reference day
+uint8_t horamin[3];                             // scene start, then start of each selection
+uint8_t horamax[3];                             // scene end, then end of each selection
+uint8_t horastope[3];                           // fixed ends of the hour bars
+uint8_t tramoshoras;                            // hour slots of the hour bars
+uint8_t hlimite[2][2];                          // earliest sunrise, latest sunset of the selection
+uint32_t maskhoras[2];                          // hour mask of each window
+uint32_t maskonscrdias[2];                      // selected days as bits
+uint8_t mesvalido[2][12];                       // selected month that meets the window
+uint32_t maskanual[12][31];                     // daylight mask of every day
+uint8_t tramosdias[12][31];                     // first day of each segment
+uint8_t tramosmeses[12];                        // segments per month
+uint8_t multdiastramo[2][12][31];               // selected days per segment
+uint8_t ortaso[12][2];                          // sunrise and sunset of the reference day
 char textomeses[12][4] = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
                           "JUL", "AGT", "SEP", "OCT", "NOV", "DIC"};  // month labels
-int32_t buscacalend = OFS_CUADROSDIA / 4;     // int32 index of the day frame counts
+int32_t buscacalend = OFS_CUADROSDIA / 4;  // int32 index of the day frame counts
 
 uint8_t* pscrmes = &onscrmeses[0][0];
 uint8_t* pscrdia = &onscrdias[0][0];
@@ -37,7 +37,14 @@ char* ptextmeses = &textomeses[0][0];
 
 static_assert(OFS_CUADROSDIA / 4 == 25, "the day frame counts start at int32 index 25");
 
-enum : uint8_t { FEBRERO = 1, DIA_29 = 28, DIA_30 = 29, DIA_31 = 30, HORAS_DIA = 24, HORA_MAXIMA = 255 };
+enum : uint8_t {
+    FEBRERO = 1,
+    DIA_29 = 28,
+    DIA_30 = 29,
+    DIA_31 = 30,
+    HORAS_DIA = 24,
+    HORA_MAXIMA = 255
+};
 
 static const uint8_t DIAS_MES[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 static const uint8_t MESES_CORTOS[] = {3, 5, 8, 10};  // the months of 30 days
@@ -58,7 +65,10 @@ uint32_t actualizamaskhoras(uint8_t inicio, uint8_t fin)
 }
 
 static uint8_t ortodia(uint8_t mes, uint8_t dia) { return uint8_t(horaorto(mes, dia)); }
-static uint8_t ocasodia(uint8_t mes, uint8_t dia) { return uint8_t(ortodia(mes, dia) + uint8_t(horasluz(mes, dia))); }
+static uint8_t ocasodia(uint8_t mes, uint8_t dia)
+{
+    return uint8_t(ortodia(mes, dia) + uint8_t(horasluz(mes, dia)));
+}
 
 // The days a month lacks form one extra segment that is not counted; a broken scene can lack
 // it, and then the count stops at 0 instead of wrapping.
@@ -122,8 +132,8 @@ uint8_t chekmesinhour(uint8_t mes, uint8_t inicio, uint8_t fin, uint32_t maskdia
 void calculamesesvalidos(uint8_t s)
 {
     for (uint8_t m = 0; m < MESES; m++)
-        mesvalido[s][m] = uint8_t(chekmesinhour(m, horamin[1 + s], horamax[1 + s], maskonscrdias[s]) &
-                                  onscrmeses[s][m]);
+        mesvalido[s][m] = uint8_t(
+            chekmesinhour(m, horamin[1 + s], horamax[1 + s], maskonscrdias[s]) & onscrmeses[s][m]);
 }
 
 static void quitadia(uint8_t dia, uint8_t s)

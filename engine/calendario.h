@@ -3,34 +3,34 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t onscrmeses[2][12];    // 1 = month selected, per selection
-extern uint8_t onscrdias[2][31];     // 1 = day of the month selected, per selection
-extern uint8_t onscrhoras[2][2];     // [s][0] start hour, [s][1] end hour (exclusive)
-extern uint8_t horamin[3];           // [0] scene's earliest start, [1 + s] start of selection s
-extern uint8_t horamax[3];           // [0] scene's latest end, [1 + s] end of selection s
-extern uint8_t horastope[3];         // fixed ends of both hour bars
-extern uint8_t tramoshoras;          // hour slots of the hour bars
-extern uint8_t hlimite[2][2];        // [s][0] earliest sunrise, [s][1] latest sunset of s
-extern uint32_t maskhoras[2];        // hour mask of the window of each selection
-extern uint32_t maskonscrdias[2];    // bit d = day d selected
-extern uint8_t mesvalido[2][12];     // month selected and meeting the hour window
-extern uint32_t maskanual[12][31];   // daylight mask of every day
-extern uint8_t tramosdias[12][31];   // first day of each segment of equal daylight
-extern uint8_t tramosmeses[12];      // number of segments of each month
+extern uint8_t onscrmeses[2][12];   // 1 = month selected, per selection
+extern uint8_t onscrdias[2][31];    // 1 = day of the month selected, per selection
+extern uint8_t onscrhoras[2][2];    // [s][0] start hour, [s][1] end hour (exclusive)
+extern uint8_t horamin[3];          // [0] scene's earliest start, [1 + s] start of selection s
+extern uint8_t horamax[3];          // [0] scene's latest end, [1 + s] end of selection s
+extern uint8_t horastope[3];        // fixed ends of both hour bars
+extern uint8_t tramoshoras;         // hour slots of the hour bars
+extern uint8_t hlimite[2][2];       // [s][0] earliest sunrise, [s][1] latest sunset of s
+extern uint32_t maskhoras[2];       // hour mask of the window of each selection
+extern uint32_t maskonscrdias[2];   // bit d = day d selected
+extern uint8_t mesvalido[2][12];    // month selected and meeting the hour window
+extern uint32_t maskanual[12][31];  // daylight mask of every day
+extern uint8_t tramosdias[12][31];  // first day of each segment of equal daylight
+extern uint8_t tramosmeses[12];     // number of segments of each month
 extern uint8_t multdiastramo[2][12][31];  // selected days per segment
-extern uint8_t ortaso[12][2];        // sunrise and sunset hour of the reference day
-extern char textomeses[12][4];       // month labels of the panels
-extern int32_t buscacalend;          // 32-bit index of the day frame counts in punt4
+extern uint8_t ortaso[12][2];             // sunrise and sunset hour of the reference day
+extern char textomeses[12][4];            // month labels of the panels
+extern int32_t buscacalend;               // 32-bit index of the day frame counts in punt4
 
-extern uint8_t* pscrmes;             // onscrmeses
-extern uint8_t* pscrdia;             // onscrdias
-extern uint8_t* pscrhora;            // onscrhoras
-extern uint32_t* pmaskhoras;         // maskhoras
-extern uint8_t* pmesvalido;          // mesvalido
-extern uint8_t* portaso;             // ortaso
-extern char* ptextmeses;             // textomeses
+extern uint8_t* pscrmes;      // onscrmeses
+extern uint8_t* pscrdia;      // onscrdias
+extern uint8_t* pscrhora;     // onscrhoras
+extern uint32_t* pmaskhoras;  // maskhoras
+extern uint8_t* pmesvalido;   // mesvalido
+extern uint8_t* portaso;      // ortaso
+extern char* ptextmeses;      // textomeses
 
-uint8_t diasdelmes(uint8_t mes);     // 31, 28 or 30: the engine's year has no 29 February
+uint8_t diasdelmes(uint8_t mes);  // 31, 28 or 30: the engine's year has no 29 February
 uint32_t actualizamaskhoras(uint8_t inicio, uint8_t fin);
 void numdiasportramo(uint8_t dia, uint8_t anade, uint8_t s);
 void onscrdiastomask(uint8_t s);

@@ -17,5 +17,5 @@ void calculamesesvalidos(uint8_t s);
 // decoded. A frame cut by the end of the file adds what it reached and ends its day.
 void actualizamapas();
 int32_t cuentafondo();
-uint8_t masktodig(int32_t mask);          // hours set among bits 0 to 23
+uint8_t masktodig(int32_t mask);  // hours set among bits 0 to 23
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo);

@@ -13,20 +13,20 @@
 #include <immintrin.h>
 #endif
 
-uint32_t mapahoras[12][600][800];                 // shade hours and background flag
+uint32_t mapahoras[12][600][800];  // shade hours and background flag
 uint32_t* pmapahoras = &mapahoras[0][0][0];
-int32_t mapapixel[600][800];                      // light sum of every pixel
-int32_t fondo;                                    // background pixels of the scene
-int32_t hsolanual[4];                             // selected daylight hours, per selection
-int32_t areasombmes[12];                          // shade hours of the last pass, per month
-float estad[4][13][3];                            // statistics blocks
+int32_t mapapixel[600][800];  // light sum of every pixel
+int32_t fondo;                // background pixels of the scene
+int32_t hsolanual[4];         // selected daylight hours, per selection
+int32_t areasombmes[12];      // shade hours of the last pass, per month
+float estad[4][13][3];        // statistics blocks
 float* pestad = &estad[0][0][0];
 
 static_assert(sizeof mapahoras == TAM_MAPA_GUARDADO, "the stored hour map fills mapahoras");
 
 enum : int32_t {
-    LUZ_FONDO = 255,          // light value of a background pixel
-    HORA_ULTIMA = 31,         // last hour with a bit; bit 31 is the background flag
+    LUZ_FONDO = 255,                // light value of a background pixel
+    HORA_ULTIMA = 31,               // last hour with a bit; bit 31 is the background flag
     CUADROS_DIA = HORA_ULTIMA + 1,  // frames of hours 0 to 31
 };
 static const uint32_t MASCARA_HORAS = 0x00FFFFFFu;  // the 24 hour bits that are counted
@@ -91,13 +91,13 @@ static int64_t saltacuadro(int64_t pos, bool* cortado)
 // hour map and light sums are written once for the whole day.
 struct Dia {
     int32_t cuadros;
-    int64_t pos[CUADROS_DIA];   // next run of each frame
-    int32_t fin[CUADROS_DIA];   // scan index where the current run of each frame ends
-    int16_t valor[CUADROS_DIA]; // current value, -1 once the frame has nothing more to add
-    uint32_t sombra;            // frames whose value is shade
-    uint32_t nocero;            // frames whose value is not 0
-    uint32_t blanco;            // frames whose value is 255
-    int32_t suma;               // sum of the current values
+    int64_t pos[CUADROS_DIA];    // next run of each frame
+    int32_t fin[CUADROS_DIA];    // scan index where the current run of each frame ends
+    int16_t valor[CUADROS_DIA];  // current value, -1 once the frame has nothing more to add
+    uint32_t sombra;             // frames whose value is shade
+    uint32_t nocero;             // frames whose value is not 0
+    uint32_t blanco;             // frames whose value is 255
+    int32_t suma;                // sum of the current values
     int32_t umbral;
 };
 
@@ -127,7 +127,8 @@ static void avanzacuadro(Dia* dia, int32_t k, int32_t i)
     }
     ponvalorcuadro(dia, k, c.valor);
     dia->pos[k] = c.siguiente;
-    if (c.estado == CORRIDA_BIEN && int64_t(i) + c.largo < PIXELES_MODELO) dia->fin[k] = i + int32_t(c.largo);
+    if (c.estado == CORRIDA_BIEN && int64_t(i) + c.largo < PIXELES_MODELO)
+        dia->fin[k] = i + int32_t(c.largo);
 }
 
 // A pixel becomes background when its light sum is still 0 and the first frame of the day that
@@ -143,7 +144,8 @@ static uint32_t mascarasombra(const Dia* dia, uint8_t hora)
     return uint32_t(hora == 0 ? bits >> 1 : bits << (hora - 1));
 }
 
-static int32_t aplicatramo(uint32_t* w, int32_t* luz, int32_t n, uint32_t mascara, int32_t suma, bool blanco)
+static int32_t aplicatramo(uint32_t* w, int32_t* luz, int32_t n, uint32_t mascara, int32_t suma,
+                           bool blanco)
 {
     if (suma == 0) {
         if (mascara != 0)
@@ -168,7 +170,8 @@ static int32_t aplicatramo(uint32_t* w, int32_t* luz, int32_t n, uint32_t mascar
 }
 
 // Scan indices [i, j): bottom row first, each row left to right.
-static void aplicarango(uint8_t mes, int32_t i, int32_t j, uint32_t mascara, int32_t suma, bool blanco)
+static void aplicarango(uint8_t mes, int32_t i, int32_t j, uint32_t mascara, int32_t suma,
+                        bool blanco)
 {
     while (i < j) {
         int32_t fila = i / ANCHO_MODELO, x = i - fila * ANCHO_MODELO;
@@ -197,7 +200,8 @@ static void mezclacuadros(Dia* dia, uint8_t mes, uint8_t hora)
 
 // The day's frames are hours hora, hora + 1, ...; hours past 31 have no bit to set, so the day
 // stops there. A frame cut by the end of the file adds what it reached and ends the day.
-static void decodificadia(uint8_t mes, int64_t entrada, int32_t cuadros, uint8_t hora, int32_t umbral)
+static void decodificadia(uint8_t mes, int64_t entrada, int32_t cuadros, uint8_t hora,
+                          int32_t umbral)
 {
     int64_t donde = OFS_DATOS + 4 * entrada;
     if (entrada < 0 || donde + 4 > dimreg || hora > HORA_ULTIMA) return;
@@ -265,7 +269,10 @@ void iniciamapas()
 
 // ---- per-point queries ----------------------------------------------------------------------
 
-uint8_t masktodig(int32_t mask) { return uint8_t(__builtin_popcount(uint32_t(mask) & MASCARA_HORAS)); }
+uint8_t masktodig(int32_t mask)
+{
+    return uint8_t(__builtin_popcount(uint32_t(mask) & MASCARA_HORAS));
+}
 
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo)
 {
@@ -280,7 +287,8 @@ int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s)
     int32_t total = 0;
     for (int32_t k = tramosmeses[mes] - 1; k >= 0; k--) {
         uint8_t primero = tramosdias[mes][k];
-        total += masktodig(int32_t(w & maskhoras[s] & maskanual[mes][primero])) * multdiastramo[s][mes][k];
+        total += masktodig(int32_t(w & maskhoras[s] & maskanual[mes][primero])) *
+                 multdiastramo[s][mes][k];
     }
     areasombmes[mes] += total;
     return total;
@@ -318,7 +326,8 @@ int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia)
     for (uint8_t m = 0; m < MESES; m++) {
         if (!seleccionado(bitsmes, m, onscrmeses[s])) continue;
         for (uint8_t d = 0; d < diasdelmes(m); d++)
-            if (seleccionado(bitsdia, d, onscrdias[s])) total += masktodig(int32_t(maskhoras[s] & maskanual[m][d]));
+            if (seleccionado(bitsdia, d, onscrdias[s]))
+                total += masktodig(int32_t(maskhoras[s] & maskanual[m][d]));
     }
     return total;
 }
@@ -326,8 +335,8 @@ int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia)
 // ---- whole-region pass ----------------------------------------------------------------------
 
 enum : int32_t {
-    NIBBLES_HORAS = 6,      // the 24 hour bits as six 4-bit groups
-    DIAS_TABLA_MAX = 63,    // 4 hours x 63 days still fit a byte of the nibble tables
+    NIBBLES_HORAS = 6,    // the 24 hour bits as six 4-bit groups
+    DIAS_TABLA_MAX = 63,  // 4 hours x 63 days still fit a byte of the nibble tables
 };
 
 // The distinct hour masks of a month's segments with the selected days that use each one: the
@@ -350,7 +359,8 @@ static void llenatabla(Segmentos* g)
     for (int32_t p = 0; p < NIBBLES_HORAS; p++)
         for (uint32_t v = 0; v < 16; v++) {
             int32_t horas = 0;
-            for (int32_t k = 0; k < g->n; k++) horas += __builtin_popcount(v & (g->mascara[k] >> (4 * p))) * g->dias[k];
+            for (int32_t k = 0; k < g->n; k++)
+                horas += __builtin_popcount(v & (g->mascara[k] >> (4 * p))) * g->dias[k];
             g->tabla[p][v] = g->tabla[p][v + 16] = uint8_t(horas);
         }
 }
@@ -376,8 +386,8 @@ static void preparasegmentos(uint8_t mes, uint8_t s, Segmentos* g)
 // One month of a row: tot[i] += the month's shade hours of word w[i]; returns their sum.
 // K masks known at compile time stay in registers.
 template <int K>
-static inline __attribute__((always_inline)) int32_t sumafilak(const uint32_t* __restrict w, int32_t n,
-                                                              const Segmentos* g, int32_t* __restrict tot)
+static inline __attribute__((always_inline)) int32_t
+sumafilak(const uint32_t* __restrict w, int32_t n, const Segmentos* g, int32_t* __restrict tot)
 {
     uint32_t m[K];
     int32_t a[K];
@@ -396,15 +406,16 @@ static inline __attribute__((always_inline)) int32_t sumafilak(const uint32_t* _
     return suma;
 }
 
-static inline __attribute__((always_inline)) int32_t sumafilavarios(const uint32_t* __restrict w, int32_t n,
-                                                                   const Segmentos* g, int32_t* __restrict tot)
+static inline __attribute__((always_inline)) int32_t
+sumafilavarios(const uint32_t* __restrict w, int32_t n, const Segmentos* g, int32_t* __restrict tot)
 {
     const int32_t cuantos = g->n;
     int32_t suma = 0;
     for (int32_t i = 0; i < n; i++) {
         const uint32_t v = w[i];
         int32_t t = 0;
-        for (int32_t k = 0; k < cuantos; k++) t += __builtin_popcount(v & g->mascara[k]) * g->dias[k];
+        for (int32_t k = 0; k < cuantos; k++)
+            t += __builtin_popcount(v & g->mascara[k]) * g->dias[k];
         tot[i] += t;
         suma += t;
     }
@@ -412,8 +423,8 @@ static inline __attribute__((always_inline)) int32_t sumafilavarios(const uint32
 }
 
 // The month's hours into tot and its words into marcas (for the background flag).
-static inline __attribute__((always_inline)) int32_t sumafilacomun(const uint32_t* w, int32_t n, const Segmentos* g,
-                                                                   int32_t* tot, uint32_t* marcas)
+static inline __attribute__((always_inline)) int32_t
+sumafilacomun(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
 {
     marcafila(w, n, marcas);
     switch (g->n) {
@@ -426,26 +437,28 @@ static inline __attribute__((always_inline)) int32_t sumafilacomun(const uint32_
 
 typedef int32_t (*SumaFila)(const uint32_t*, int32_t, const Segmentos*, int32_t*, uint32_t*);
 
-static int32_t sumafilaportable(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
+static int32_t sumafilaportable(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot,
+                                uint32_t* marcas)
 {
     return sumafilacomun(w, n, g, tot, marcas);
 }
 
 #ifdef OMBRA_X86_64
-__attribute__((target("popcnt"))) static int32_t sumafilapopcnt(const uint32_t* w, int32_t n, const Segmentos* g,
-                                                                int32_t* tot, uint32_t* marcas)
+__attribute__((target("popcnt"))) static int32_t
+sumafilapopcnt(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
 {
     return sumafilacomun(w, n, g, tot, marcas);
 }
 
 // Eight words at a time: six table shuffles give each word's hours, weighted by the days.
-__attribute__((target("avx2,popcnt"))) static int32_t sumafilaavx2(const uint32_t* w, int32_t n, const Segmentos* g,
-                                                                   int32_t* tot, uint32_t* marcas)
+__attribute__((target("avx2,popcnt"))) static int32_t
+sumafilaavx2(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
 {
     if (!g->cabetabla) return sumafilacomun(w, n, g, tot, marcas);
     const __m256i nibble = _mm256_set1_epi32(0xF);
     __m256i tabla[NIBBLES_HORAS];
-    for (int32_t p = 0; p < NIBBLES_HORAS; p++) tabla[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->tabla[p]));
+    for (int32_t p = 0; p < NIBBLES_HORAS; p++)
+        tabla[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->tabla[p]));
     __m256i suma8 = _mm256_setzero_si256();
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -453,11 +466,16 @@ __attribute__((target("avx2,popcnt"))) static int32_t sumafilaavx2(const uint32_
         __m256i* pm = reinterpret_cast<__m256i*>(marcas + i);
         _mm256_storeu_si256(pm, _mm256_or_si256(_mm256_loadu_si256(pm), v));
         __m256i t = _mm256_shuffle_epi8(tabla[0], _mm256_and_si256(v, nibble));
-        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[1], _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble)));
-        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[2], _mm256_and_si256(_mm256_srli_epi32(v, 8), nibble)));
-        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[3], _mm256_and_si256(_mm256_srli_epi32(v, 12), nibble)));
-        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[4], _mm256_and_si256(_mm256_srli_epi32(v, 16), nibble)));
-        t = _mm256_add_epi32(t, _mm256_shuffle_epi8(tabla[5], _mm256_and_si256(_mm256_srli_epi32(v, 20), nibble)));
+        t = _mm256_add_epi32(
+            t, _mm256_shuffle_epi8(tabla[1], _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble)));
+        t = _mm256_add_epi32(
+            t, _mm256_shuffle_epi8(tabla[2], _mm256_and_si256(_mm256_srli_epi32(v, 8), nibble)));
+        t = _mm256_add_epi32(
+            t, _mm256_shuffle_epi8(tabla[3], _mm256_and_si256(_mm256_srli_epi32(v, 12), nibble)));
+        t = _mm256_add_epi32(
+            t, _mm256_shuffle_epi8(tabla[4], _mm256_and_si256(_mm256_srli_epi32(v, 16), nibble)));
+        t = _mm256_add_epi32(
+            t, _mm256_shuffle_epi8(tabla[5], _mm256_and_si256(_mm256_srli_epi32(v, 20), nibble)));
         __m256i* pt = reinterpret_cast<__m256i*>(tot + i);
         _mm256_storeu_si256(pt, _mm256_add_epi32(_mm256_loadu_si256(pt), t));
         suma8 = _mm256_add_epi32(suma8, t);
@@ -507,7 +525,8 @@ int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, in
             else
                 pormes[m] += sumafila(w, ancho, &meses[m], tot, marcas);
         }
-        for (int32_t i = 0; i < ancho; i++) fondoregion += tot[i] == 0 && (marcas[i] & BIT_FONDO) != 0;
+        for (int32_t i = 0; i < ancho; i++)
+            fondoregion += tot[i] == 0 && (marcas[i] & BIT_FONDO) != 0;
     }
     bool sombra = false;
     for (uint8_t m = 0; m < MESES; m++) {
@@ -532,7 +551,8 @@ void estadisticasvista(uint8_t s, uint8_t bloque, int32_t ancho, int32_t alto, i
         if (hm != 0 && divisor > 0) porcentaje = 100.0f * float(areasombmes[m]) / float(divisor);
         estad[bloque][m][0] = porcentaje;
         suma += porcentaje;
-        mesvalido[s][m] = uint8_t(chekmesinhour(m, horamin[1 + s], horamax[1 + s], maskonscrdias[s]) & onscrmeses[s][m]);
+        mesvalido[s][m] = uint8_t(
+            chekmesinhour(m, horamin[1 + s], horamax[1 + s], maskonscrdias[s]) & onscrmeses[s][m]);
         validos += onscrmeses[s][m] == 1 && mesvalido[s][m] == 1;
     }
     estad[bloque][FILA_TOTAL][0] = validos > 0 ? suma / float(validos) : 0.0f;

@@ -10,22 +10,22 @@ enum : int32_t { FILA_TOTAL = 12, VALORES_BLOQUE = 13 * 3 };
 
 extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from the top, x
 extern uint32_t* pmapahoras;
-extern int32_t mapapixel[600][800];       // light sum per pixel, for the background rule
-extern int32_t fondo;                     // background pixels of the scene
-extern int32_t hsolanual[4];              // selected daylight hours of the period, per selection
-extern int32_t areasombmes[12];           // shade hours of the last view pass, per month
-extern float estad[4][13][3];             // statistics blocks: point hours, point %, area %, scene %
+extern int32_t mapapixel[600][800];  // light sum per pixel, for the background rule
+extern int32_t fondo;                // background pixels of the scene
+extern int32_t hsolanual[4];         // selected daylight hours of the period, per selection
+extern int32_t areasombmes[12];      // shade hours of the last view pass, per month
+extern float estad[4][13][3];        // statistics blocks: point hours, point %, area %, scene %
 extern float* pestad;
 
 // Fills the hour map from the loaded file as its data type says: frames decoded (1), the stored
 // map copied and its background counted (2), anything else left empty.
-void llenamapahoras();                    // fondo of a copied map: pixels with bit 31 in some month
+void llenamapahoras();  // fondo of a copied map: pixels with bit 31 in some month
 // Also adds the result to areasombmes[mes]: the view pass and the readouts total a region's
 // monthly shade through it.
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
-void iniciamapas();                       // empties the hour map, the light sums and fondo
+void iniciamapas();  // empties the hour map, the light sums and fondo
 
 // Whole-region pass of the model view: the twelve-month shade total of every pixel of the
 // rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point

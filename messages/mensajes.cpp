@@ -170,8 +170,7 @@ static void pintaborde(SDL_Surface* s, const uint32_t* caja, int32_t x, int32_t 
 static void pintamarco(SDL_Surface* s, const uint32_t* caja, int32_t x, int32_t y, uint8_t bandas)
 {
     pintaborde(s, caja, x, y, FILA_ARRIBA);
-    for (int32_t k = bandas; k >= 1; k--)
-        pintaborde(s, caja, x, y + BANDA * k, FILA_MEDIO);
+    for (int32_t k = bandas; k >= 1; k--) pintaborde(s, caja, x, y + BANDA * k, FILA_MEDIO);
     pintaborde(s, caja, x, y + BANDA * bandas + BANDA, FILA_BORDE);
 }
 
@@ -191,8 +190,8 @@ int mensaje(SDL_Surface* s, const uint32_t* caja, const uint32_t* botoncierre, u
     if (numero < MENSAJES) {
         pintamarco(s, caja, x, y, bandas);
         if (cierre)
-            vuelcagrafico(s, x + CIERRE_DESPLAZ.x, y + CIERRE_DESPLAZ.y, BOTEXIT_ANCHO, BOTEXIT_ANCHO,
-                          BOTEXIT_ANCHO, botoncierre);
+            vuelcagrafico(s, x + CIERRE_DESPLAZ.x, y + CIERRE_DESPLAZ.y, BOTEXIT_ANCHO,
+                          BOTEXIT_ANCHO, BOTEXIT_ANCHO, botoncierre);
     }
     TTF_SetFontStyle(fuente, TTF_STYLE_BOLD);
     escribelineas(s, numero, x, y, int32_t(paleta[PAL_TEXTO_MENSAJE]), fuente);

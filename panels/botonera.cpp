@@ -3,8 +3,8 @@
 #include "panels/botonera.h"
 
 #include "app/estado.h"
-#include "app/recursos.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/umbrales.h"
@@ -20,15 +20,18 @@ struct BotonBarra {
 };
 
 static const BotonBarra BOTONES_BARRA[] = {
-    {&pbot_abrir, BOTON_LADO}, {&pbot_txt, BOTON_LADO},          {&pbot_imag, BOTON_LADO},
-    {&pbot_flag, BOTON_LADO},  {&pbot_info, BOTON_LADO},         {&pbot_hsoldia, BOTON_UMBRAL_ANCHO},
+    {&pbot_abrir, BOTON_LADO},
+    {&pbot_txt, BOTON_LADO},
+    {&pbot_imag, BOTON_LADO},
+    {&pbot_flag, BOTON_LADO},
+    {&pbot_info, BOTON_LADO},
+    {&pbot_hsoldia, BOTON_UMBRAL_ANCHO},
     {&pbot_hsmbdia, BOTON_UMBRAL_ANCHO},
 };
 static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == 7, "seven buttons");
 static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == 7, "an offset a button");
 
 static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
-
 
 // Writes a threshold value, " -" when there is no minimum.
 static void escribeumbral(int32_t x, int32_t y, uint8_t limite)
@@ -47,8 +50,8 @@ void botonera(int32_t x, int32_t y, int32_t botonesbits)
     for (int i = 0; i < 7; i++) {
         const BotonBarra& b = BOTONES_BARRA[i];
         int cuadro = (botonesbits >> i) & 1;
-        vuelcagrafico(pantalla, x + BOTON_DESPLAZ[i].x, y + BOTON_DESPLAZ[i].y, b.ancho, BOTON_LADO, b.ancho,
-                      *b.hoja + cuadro * b.ancho * BOTON_LADO);
+        vuelcagrafico(pantalla, x + BOTON_DESPLAZ[i].x, y + BOTON_DESPLAZ[i].y, b.ancho, BOTON_LADO,
+                      b.ancho, *b.hoja + cuadro * b.ancho * BOTON_LADO);
     }
     TTF_SetFontStyle(fuente11, TTF_STYLE_BOLD);
     escribeumbral(x + UMBRAL_DX, y + UMBRAL_SOL_DY, limhsoldia);

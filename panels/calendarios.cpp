@@ -97,7 +97,7 @@ void barrahoras(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t anch
     if (celdas == 0) return;
     int32_t w = ancho / celdas;
     int32_t cx = x + (ancho - celdas * w) / 2;  // the remainder split on both ends
-    char numero[12];  // any int fits
+    char numero[12];                            // any int fits
     for (int32_t c = 0; c < celdas; c++, cx += w) {
         int32_t h = hora1 + c;
         bool marcada = selinicio <= h && h < selfin;

@@ -20,7 +20,8 @@ void lineacomando(SDL_Surface* s, int32_t x, int32_t y, int32_t px, int32_t py, 
         restauraregion(s, fondo, 0, LINEA_ESTADO.y, LINEA_ESTADO.ancho, LINEA_ESTADO.alto);
     Escribe(s, x, y, fuentetexto, int32_t(paleta[PAL_TEXTO]), texto, fondo, 0);
     if (x <= MENSAJE_X_MAX)
-        restauraregion(s, fondo, FONDO_ENLACE.x, FONDO_ENLACE.y, FONDO_ENLACE.ancho, FONDO_ENLACE.alto);
+        restauraregion(s, fondo, FONDO_ENLACE.x, FONDO_ENLACE.y, FONDO_ENLACE.ancho,
+                       FONDO_ENLACE.alto);
     char coordenadas[48];
     std::snprintf(coordenadas, sizeof coordenadas, "x:%d y:%d", px, ALTO_MODELO_ULTIMA_FILA - py);
     Escribe(s, POS_COORDENADAS.x, POS_COORDENADAS.y, fuentetexto, int32_t(paleta[PAL_TEXTO]),
@@ -29,5 +30,6 @@ void lineacomando(SDL_Surface* s, int32_t x, int32_t y, int32_t px, int32_t py, 
 
 void avisa(const char* mensaje)
 {
-    lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, ux, uy, mensaje, fuente9, pgrcolor, ppalrgb);
+    lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, ux, uy, mensaje, fuente9, pgrcolor,
+                 ppalrgb);
 }

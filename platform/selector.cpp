@@ -22,7 +22,8 @@ static const char* const AVISO_NO_INICIA = "No se pudo iniciar el selector de ar
 static const char* const AVISO_LARGO = "Nombre de archivo demasiado largo (%d bytes, caben %d)";
 static const char* const AVISO_ORDEN = "Nombre propuesto demasiado largo para el selector";
 // UTF-8, as the chooser speaks: "El archivo %s ya existe. ¿Desea reemplazarlo?"
-static const char* const PREGUNTA_REEMPLAZO = "--text=El archivo %s ya existe. \xC2\xBF" "Desea reemplazarlo?";
+static const char* const PREGUNTA_REEMPLAZO = "--text=El archivo %s ya existe. \xC2\xBF"
+                                              "Desea reemplazarlo?";
 
 static char argtitulo[LARGO_ARGUMENTO];                // --title=
 static char argnombre[LARGO_ARGUMENTO];                // --filename=

@@ -3,8 +3,8 @@
 #include "render/capas.h"
 
 #include "app/estado.h"
-#include "app/recursos.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -64,17 +64,20 @@ void regencapas(uint32_t capas)
         if (alpha[0] != OPACO) {
             SDL_Rect destino = vista;
             SDL_Rect origen = vista;
-            if (SDL_BlitSurface(imagbase, &origen, pantalla, &destino) < 0) anotafallo("ERROR blit imagbase");
+            if (SDL_BlitSurface(imagbase, &origen, pantalla, &destino) < 0)
+                anotafallo("ERROR blit imagbase");
         }
         mezcla(pantcalend1, alpha[0], vista, "ERROR blit pantcalend1\n");
     }
     if (capas & CAPA_AREA) {
-        SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1), Uint16(yarea2 - yarea1)};
+        SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1),
+                      Uint16(yarea2 - yarea1)};
         mezcla(pantcalend2, alpha[1], r, "ERROR blit pantcalend2\n");
     }
     for (const CapaMascara& m : MASCARAS)
         if (capas & m.bit) mezcla(*m.superficie, alpha[m.indicealpha], vista, m.fallo);
-    if (pintarec == AREA_DEFINIDA) Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
+    if (pintarec == AREA_DEFINIDA)
+        Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
     if (clips != 0) regenclips(pantalla, pxyclip, psprclip, clips, anchobmp, altobmp);
     SDL_Flip(pantalla);
 }
@@ -99,16 +102,18 @@ void setalpha(int32_t x, int32_t y)
     int32_t p = (x - izquierda) * 100 / SLIDER_ESCALA;
     uint8_t a = uint8_t(p * 255 / 100);
     alpha[onalpha - 1] = a;
-    regenalphapos(pantalla, COLOR_KNOB, a, izquierda, SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO, SLIDER_KNOB,
-                  SLIDER_MARGEN, uint8_t(onalpha - 1), pslidebarra1);
+    regenalphapos(pantalla, COLOR_KNOB, a, izquierda, SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO,
+                  SLIDER_KNOB, SLIDER_MARGEN, uint8_t(onalpha - 1), pslidebarra1);
     if (capason & (1u << (onalpha - 1))) regencapas(capason);
 }
 
-void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y, int32_t ancho,
-                   int32_t alto, int32_t knob, int32_t margen, uint8_t indice, const uint32_t* cara)
+void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y,
+                   int32_t ancho, int32_t alto, int32_t knob, int32_t margen, uint8_t indice,
+                   const uint32_t* cara)
 {
     vuelcagrafico(s, bordeslider(indice), SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO, SLIDER_ANCHO, cara);
-    float xk = float(x) + ((float(valor) * 100.0f / 255.0f) / 100.0f) * float(ancho - 2 * margen - knob) +
+    float xk = float(x) +
+               ((float(valor) * 100.0f / 255.0f) / 100.0f) * float(ancho - 2 * margen - knob) +
                float(margen);
     int32_t fila = y + alto / 2 - 1;
     Recta(s, int32_t(xk), fila, int32_t(xk + float(knob)), fila, color);
@@ -118,15 +123,17 @@ void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int
 void pintasliders()
 {
     for (int32_t i = 0; i < SLIDERS; i++) {
-        vuelcagrafico(pantalla, bordeslider(i), SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO, SLIDER_ANCHO, pslidebarra1);
-        regenalphapos(pantalla, COLOR_KNOB, alpha[i], bordeslider(i), SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO,
-                      SLIDER_KNOB, SLIDER_MARGEN, uint8_t(i), pslidebarra1);
+        vuelcagrafico(pantalla, bordeslider(i), SLIDER_Y, SLIDER_ANCHO, SLIDER_ALTO, SLIDER_ANCHO,
+                      pslidebarra1);
+        regenalphapos(pantalla, COLOR_KNOB, alpha[i], bordeslider(i), SLIDER_Y, SLIDER_ANCHO,
+                      SLIDER_ALTO, SLIDER_KNOB, SLIDER_MARGEN, uint8_t(i), pslidebarra1);
     }
 }
 
 void regensprites()
 {
-    for (int32_t x : FLECHAS_X) vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
+    for (int32_t x : FLECHAS_X)
+        vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
 }
 
 void regenclips(SDL_Surface* s, const int32_t* puntos, const uint32_t* marca, uint8_t cuenta,

@@ -7,18 +7,19 @@
 
 enum : uint32_t { CAPA_ESCENA = 1, CAPA_AREA = 2, CAPA_SOMBRA_MIN = 4, CAPA_SOL_MIN = 8 };
 
-extern uint32_t capason;   // visible layers
-extern uint8_t alpha[5];   // opacities of layers 1 to 4 (and a spare)
-extern uint8_t onalpha;    // slider being dragged, 1 to 4, or 0
+extern uint32_t capason;  // visible layers
+extern uint8_t alpha[5];  // opacities of layers 1 to 4 (and a spare)
+extern uint8_t onalpha;   // slider being dragged, 1 to 4, or 0
 
 // The layers of a new scene: threshold masks blank, only the scene layer shown, all opaque.
 void reiniciacapas();
 void regencapas(uint32_t capas);
 void setalpha(int32_t x, int32_t y);
-void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y, int32_t ancho,
-                   int32_t alto, int32_t knob, int32_t margen, uint8_t indice, const uint32_t* cara);
-void regensprites();       // the hour-bar arrows, after they were drawn pressed
+void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y,
+                   int32_t ancho, int32_t alto, int32_t knob, int32_t margen, uint8_t indice,
+                   const uint32_t* cara);
+void regensprites();  // the hour-bar arrows, after they were drawn pressed
 void regenclips(SDL_Surface* s, const int32_t* puntos, const uint32_t* marca, uint8_t cuenta,
                 int32_t ancho, int32_t alto);
-void pintasliders();       // the four slider tracks with their knobs
+void pintasliders();  // the four slider tracks with their knobs
 void borraclip(int32_t x, int32_t y);

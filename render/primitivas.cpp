@@ -14,11 +14,10 @@ enum : int { ICONO_LADO = 32, MASCARA_BYTES_FILA = 4 };
 
 // Rows of the window icon's 1-bit mask: a filled disc, most significant bit leftmost.
 static const uint32_t MASCARA_ICONO[ICONO_LADO] = {
-    0x00000000, 0x003FFC00, 0x00FFFF00, 0x03FFFFC0, 0x07FFFFE0, 0x0FFFFFF0, 0x1FFFFFF8,
-    0x1FFFFFF8, 0x3FFFFFFC, 0x3FFFFFFC, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE,
-    0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE,
-    0x7FFFFFFE, 0x3FFFFFFC, 0x3FFFFFFC, 0x1FFFFFF8, 0x1FFFFFF8, 0x0FFFFFF0, 0x07FFFFE0,
-    0x03FFFFC0, 0x00FFFF00, 0x003FFC00, 0x00000000,
+    0x00000000, 0x003FFC00, 0x00FFFF00, 0x03FFFFC0, 0x07FFFFE0, 0x0FFFFFF0, 0x1FFFFFF8, 0x1FFFFFF8,
+    0x3FFFFFFC, 0x3FFFFFFC, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE,
+    0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x7FFFFFFE, 0x3FFFFFFC, 0x3FFFFFFC,
+    0x1FFFFFF8, 0x1FFFFFF8, 0x0FFFFFF0, 0x07FFFFE0, 0x03FFFFC0, 0x00FFFF00, 0x003FFC00, 0x00000000,
 };
 
 static uint8_t* direccionpixel(SDL_Surface* s, int32_t x, int32_t y)
@@ -74,7 +73,8 @@ uint32_t GetPixel(SDL_Surface* s, int32_t x, int32_t y)
     }
 }
 
-void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto, int32_t color)
+void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto,
+                      int32_t color)
 {
     SDL_Rect r = {Sint16(x), Sint16(y), Uint16(ancho), Uint16(alto)};
     SDL_FillRect(s, &r, uint32_t(color));
@@ -88,7 +88,8 @@ void vuelcagrafico(SDL_Surface* s, int32_t x, int32_t y, uint16_t ancho, uint16_
     const uint32_t* v = imagen;
     for (int32_t j = 0; j < alto; j++) {
         for (int32_t i = 0; i < ancho; i++, v++) {
-            if (*v != COLOR_TRANSPARENTE && x + i >= 0 && y + j >= 0) escribepixel(s, x + i, y + j, *v);
+            if (*v != COLOR_TRANSPARENTE && x + i >= 0 && y + j >= 0)
+                escribepixel(s, x + i, y + j, *v);
         }
         v += largofila - ancho;
     }
@@ -99,7 +100,8 @@ void restauraregion(SDL_Surface* s, const uint32_t* fondo, int32_t x, int32_t y,
                     int32_t alto)
 {
     enum : int { ANCHO_FONDO = 1024 };
-    vuelcagrafico(s, x, y, uint16_t(ancho), uint16_t(alto), ANCHO_FONDO, fondo + y * ANCHO_FONDO + x);
+    vuelcagrafico(s, x, y, uint16_t(ancho), uint16_t(alto), ANCHO_FONDO,
+                  fondo + y * ANCHO_FONDO + x);
 }
 
 void Recta(SDL_Surface* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color)
@@ -155,7 +157,8 @@ void Icono_Ventana(const uint32_t* imagen, uint8_t bpp, const SDL_Color* paleta,
                    uint8_t g, uint8_t b)
 {
     (void)r, (void)g, (void)b;
-    SDL_Surface* icono = SDL_CreateRGBSurface(SDL_SWSURFACE, ICONO_LADO, ICONO_LADO, bpp, 0, 0, 0, 0);
+    SDL_Surface* icono =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, ICONO_LADO, ICONO_LADO, bpp, 0, 0, 0, 0);
     if (!icono) return;
     SDL_SetColors(icono, const_cast<SDL_Color*>(paleta), 0, 256);
     SDL_SetColorKey(icono, SDL_SRCCOLORKEY, SDL_MapRGB(icono->format, 255, 0, 255));

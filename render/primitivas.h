@@ -13,7 +13,8 @@ extern uint32_t* ppalrgb;
 
 void PutPixel(SDL_Surface* s, int32_t x, int32_t y, uint32_t color);
 uint32_t GetPixel(SDL_Surface* s, int32_t x, int32_t y);
-void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto, int32_t color);
+void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto,
+                      int32_t color);
 void vuelcagrafico(SDL_Surface* s, int32_t x, int32_t y, uint16_t ancho, uint16_t alto,
                    uint16_t largofila, const uint32_t* imagen);
 // Repaints a rectangle of the surface from the same place of the 1024-wide background.

@@ -3,8 +3,8 @@
 #include "render/vista.h"
 
 #include "app/estado.h"
-#include "app/recursos.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -45,10 +45,13 @@ uint8_t tonosombra(int32_t total, int32_t horas)
 // Keeps the screen under the busy icon and shows the icon at the region's corner.
 static SDL_Surface* muestrabusy(const Region& g)
 {
-    SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_VISTA, BUSY_LADO_VISTA, BPP_PANTALLA, 0, 0, 0, 0);
+    SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_VISTA, BUSY_LADO_VISTA,
+                                              BPP_PANTALLA, 0, 0, 0, 0);
     if (copia) {
-        SDL_Rect origen = {Sint16(g.x1 + BUSY_DESPLAZ), Sint16(g.y1 + BUSY_DESPLAZ), BUSY_LADO_VISTA, BUSY_LADO_VISTA};
-        if (SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0) std::printf("ERROR blit fondo icono busy");
+        SDL_Rect origen = {Sint16(g.x1 + BUSY_DESPLAZ), Sint16(g.y1 + BUSY_DESPLAZ),
+                           BUSY_LADO_VISTA, BUSY_LADO_VISTA};
+        if (SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0)
+            std::printf("ERROR blit fondo icono busy");
     }
     iconobusy(pantalla, g.x1 + BUSY_CENTRO, g.y1 + BUSY_CENTRO, pbusy, 0);
     return copia;
@@ -74,7 +77,8 @@ static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, 
     SDL_LockSurface(destino);
     for (int32_t y = g.y1; y <= g.y2; y++) {
         const int32_t* fila = totales + (y - g.y1) * ancho;
-        uint8_t* p = static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + g.x1);
+        uint8_t* p =
+            static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + g.x1);
         for (int32_t x = g.x1; x <= g.x2; x++, p += 3) {
             int32_t total = fila[x - g.x1];
             uint8_t entrada;
@@ -96,17 +100,18 @@ static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, 
 static void pintagrafica(uint8_t k)
 {
     if (k == 1) {
-        salegrafica(pantalla, POS_GRAFICA_AREA.x, POS_GRAFICA_AREA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
-                    PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[1], imagmes,
-                    pgrcolor, fuente9, 0, uint8_t(BLOQUE_AREA * VALORES_BLOQUE));
+        salegrafica(pantalla, POS_GRAFICA_AREA.x, POS_GRAFICA_AREA.y, GRAFICA_ALTO, GRAFICA_ANCHO,
+                    palrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto,
+                    onscrmeses[1], imagmes, pgrcolor, fuente9, 0,
+                    uint8_t(BLOQUE_AREA * VALORES_BLOQUE));
         return;
     }
     if (pintarec != AREA_DEFINIDA)
         restauraregion(pantalla, pgrcolor, LIMPIA_GRAFICA_AREA_VISTA.x, LIMPIA_GRAFICA_AREA_VISTA.y,
                        LIMPIA_GRAFICA_AREA_VISTA.ancho, LIMPIA_GRAFICA_AREA_VISTA.alto);
-    salegrafica(pantalla, POS_GRAFICA_ESCENA.x, POS_GRAFICA_ESCENA.y, GRAFICA_ALTO, GRAFICA_ANCHO, palrgb,
-                PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[0], imagmes, pgrcolor,
-                fuente9, 0, uint8_t(BLOQUE_ESCENA * VALORES_BLOQUE));
+    salegrafica(pantalla, POS_GRAFICA_ESCENA.x, POS_GRAFICA_ESCENA.y, GRAFICA_ALTO, GRAFICA_ANCHO,
+                palrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[0],
+                imagmes, pgrcolor, fuente9, 0, uint8_t(BLOQUE_ESCENA * VALORES_BLOQUE));
 }
 
 // Without an area both layers hold the same picture. The layer keeps the opacity it was last
@@ -116,13 +121,15 @@ static void copiaencapaarea(const Region& g, SDL_Surface* destino)
     SDL_SetAlpha(destino, 0, SDL_ALPHA_OPAQUE);
     SDL_Rect r = {Sint16(g.x1), Sint16(g.y1), Uint16(g.x2 - g.x1), Uint16(g.y2 - g.y1)};
     SDL_Rect d = r;
-    if (SDL_BlitSurface(destino, &r, pantcalend2, &d) < 0) std::printf("ERROR copiando pantalla en pantcalend2\n");
+    if (SDL_BlitSurface(destino, &r, pantcalend2, &d) < 0)
+        std::printf("ERROR copiando pantalla en pantcalend2\n");
 }
 
 void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
 {
     (void)modo;  // the view is always coloured by hours of shade
-    Region g = escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1} : Region{xarea1, yarea1, xarea2, yarea2};
+    Region g = escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1}
+                           : Region{xarea1, yarea1, xarea2, yarea2};
     SDL_Surface* copia = muestrabusy(g);
     std::memset(areasombmes, 0, sizeof areasombmes);
     bool area = pintarec == AREA_DEFINIDA && escena != 1;
@@ -133,8 +140,8 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
     int32_t fondoarea = sumaregion(g.x1, g.y1, g.x2, g.y2, k, totales);
     colorearegion(g, dx, dy, k, r, destino);
     pescala = &escalacolor[r][0];
-    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (r == FILA_ESCALA_AREA ? ESCALA_AREA_DY : 0), ESCALA_ALTO,
-              ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
+    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (r == FILA_ESCALA_AREA ? ESCALA_AREA_DY : 0),
+              ESCALA_ALTO, ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
     estadisticasvista(k, area ? BLOQUE_AREA : BLOQUE_ESCENA, g.x2 - g.x1 + 1, g.y2 - g.y1 + 1,
                       area ? fondoarea : fondo);
     pintagrafica(k);
@@ -145,15 +152,16 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
     regencapas(capason);
 }
 
-void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho, const uint32_t* paleta,
-               const int32_t* escala, TTF_Font* fuentetexto, const uint32_t* fondo, int32_t base,
-               uint8_t estadoarea)
+void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho,
+               const uint32_t* paleta, const int32_t* escala, TTF_Font* fuentetexto,
+               const uint32_t* fondo, int32_t base, uint8_t estadoarea)
 {
     enum : int32_t { MARGEN_BARRA = 14, MARGEN_ETIQUETAS = 24 };
     int32_t n = 0;
     for (int32_t t = 0; t < 16; t++)
         if (escala[t] != 0) n++;
-    if (estadoarea == 0) restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, 2 * alto + MARGEN_ETIQUETAS);
+    if (estadoarea == 0)
+        restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, 2 * alto + MARGEN_ETIQUETAS);
     restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, alto + MARGEN_BARRA);
     int32_t cx = x;
     if (n != 0) {
@@ -164,7 +172,8 @@ void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho
             Pinta_Rectangulo(s, cx, y, segmento, alto, int32_t(paleta[escala[t]]));
             char etiqueta[16];
             std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + 16]);
-            Escribe(s, cx + segmento, y + alto, fuentetexto, int32_t(paleta[PAL_TEXTO]), etiqueta, fondo, 0);
+            Escribe(s, cx + segmento, y + alto, fuentetexto, int32_t(paleta[PAL_TEXTO]), etiqueta,
+                    fondo, 0);
             cx += segmento;
         }
     }

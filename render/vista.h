@@ -6,14 +6,15 @@
 
 #include <cstdint>
 
-extern int32_t escalacolor[4][16];  // rows: main entries, main largest totals, area entries, area totals
-extern int32_t* pescala;            // first entry of the scale row drawn last
-extern int32_t tonosombras;         // number of shade tones
-extern uint8_t spgris;              // first entry of the grey ramp
-extern uint8_t spsomb;              // first entry of the shade ramp
+extern int32_t
+    escalacolor[4][16];      // rows: main entries, main largest totals, area entries, area totals
+extern int32_t* pescala;     // first entry of the scale row drawn last
+extern int32_t tonosombras;  // number of shade tones
+extern uint8_t spgris;       // first entry of the grey ramp
+extern uint8_t spsomb;       // first entry of the shade ramp
 
 uint8_t tonosombra(int32_t total, int32_t horas);  // tone 0..15 of a shade total
 void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino);
-void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho, const uint32_t* paleta,
-               const int32_t* escala, TTF_Font* fuente, const uint32_t* fondo, int32_t base,
-               uint8_t estadoarea);
+void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho,
+               const uint32_t* paleta, const int32_t* escala, TTF_Font* fuente,
+               const uint32_t* fondo, int32_t base, uint8_t estadoarea);

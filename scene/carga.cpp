@@ -3,8 +3,8 @@
 #include "scene/carga.h"
 
 #include "app/estado.h"
-#include "app/recursos.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/calendario.h"
@@ -39,10 +39,7 @@ static void pintafondocompleto()
 
 static void pintabotonera() { botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones)); }
 
-static void abredialogo()
-{
-    Abrir(nullptr, FILTRO_OLU, nullptr, TITULO_ABRIR, path, namereg);
-}
+static void abredialogo() { Abrir(nullptr, FILTRO_OLU, nullptr, TITULO_ABRIR, path, namereg); }
 
 // The key o or a left release on the open button; every release keeps its position.
 static bool esordenabrir(const SDL_Event& e)
@@ -169,13 +166,14 @@ static void pintamodelo()
 
 static void pintaflechas()
 {
-    for (int32_t x : FLECHAS_X) vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
+    for (int32_t x : FLECHAS_X)
+        vuelcagrafico(pantalla, x, BARRA_Y, FLECHA_LADO, FLECHA_LADO, FLECHA_LADO, botavance);
 }
 
 static void pintabarras()
 {
-    barrahoras(pantalla, BARRA_X_PRINCIPAL, BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras, horamin[0],
-               horamax[0], horamin[1], horamax[1], ppalrgb, fuente, pgrcolor);
+    barrahoras(pantalla, BARRA_X_PRINCIPAL, BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras,
+               horamin[0], horamax[0], horamin[1], horamax[1], ppalrgb, fuente, pgrcolor);
     barrahoras(pantalla, BARRA_X_AREA, BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras, horamin[0],
                horamax[0], horamin[2], horamax[2], ppalrgb, fuente, pgrcolor);
 }
@@ -185,8 +183,8 @@ static void pintaprimerapantalla()
     volcadopantv2(0, 0, 1, 0, pantcalend1);
     pintaflechas();
     pintabarras();
-    printcalendarios(pantalla, POS_CALENDARIOS.x, POS_CALENDARIOS.y, ppalrgb, fuente, ptextmeses, bot16x32,
-                     pscrmes, pscrdia, pgrcolor, puntdatosini);
+    printcalendarios(pantalla, POS_CALENDARIOS.x, POS_CALENDARIOS.y, ppalrgb, fuente, ptextmeses,
+                     bot16x32, pscrmes, pscrdia, pgrcolor, puntdatosini);
     pintasliders();
 }
 

@@ -8,5 +8,5 @@ enum : int { LARGO_NOMBRE_ARCH = 260 };
 extern char nombre_arch_reg[LARGO_NOMBRE_ARCH];  // chosen scene file, empty = none
 extern char* namereg;
 
-void esperaprimeraescena();   // start-up: waits until a scene is loaded and drawn
-void protocolocarga();        // reload from the open button
+void esperaprimeraescena();  // start-up: waits until a scene is loaded and drawn
+void protocolocarga();       // reload from the open button

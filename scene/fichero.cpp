@@ -8,23 +8,23 @@
 int32_t anchobmp = ANCHO_MODELO;  // model picture width
 int32_t altobmp = ALTO_MODELO;    // model picture height
 
-uint32_t datosini[TAM_DATOSINI / 4];                                // the scene record
-int32_t* puntdatosini = reinterpret_cast<int32_t*>(datosini);       // the record as int32
-uint8_t* pdatiniu8 = reinterpret_cast<uint8_t*>(datosini);          // the record as bytes
+uint32_t datosini[TAM_DATOSINI / 4];                           // the scene record
+int32_t* puntdatosini = reinterpret_cast<int32_t*>(datosini);  // the record as int32
+uint8_t* pdatiniu8 = reinterpret_cast<uint8_t*>(datosini);     // the record as bytes
 
 uint8_t* punt1 = nullptr;   // the whole file of the current scene
 uint32_t* punt4 = nullptr;  // punt1 as 32-bit values
 int32_t dimreg = 0;         // bytes in punt1
 
 enum : int32_t {
-    BYTE_FIRMA = 0,           // last byte of the signature check
-    BYTE_TAMANO = 7,          // last byte of the size field
-    BYTE_TIPO = 8,            // the data type byte
+    BYTE_FIRMA = 0,   // last byte of the signature check
+    BYTE_TAMANO = 7,  // last byte of the size field
+    BYTE_TIPO = 8,    // the data type byte
     FALLO_FIRMA = 2,
     FALLO_TAMANO = 3,
     FALLO_TIPO = 4,
     NO_ABRE = 1,
-    BLOQUE_LECTURA = 1 << 20, // bytes per read call
+    BLOQUE_LECTURA = 1 << 20,  // bytes per read call
 };
 
 static int32_t leeint32(const uint8_t* bytes, int64_t offset)
@@ -69,7 +69,8 @@ uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, 
     if (leidos > BYTE_FIRMA && bytes[BYTE_FIRMA] != FIRMA_ESCENA) {
         r = FALLO_FIRMA;
         hasta = BYTE_FIRMA + 1;
-    } else if (leidos > BYTE_TAMANO && uint32_t(leeint32(bytes, OFS_TAMANO)) != uint32_t(esperado)) {
+    } else if (leidos > BYTE_TAMANO &&
+               uint32_t(leeint32(bytes, OFS_TAMANO)) != uint32_t(esperado)) {
         r = FALLO_TAMANO;
         hasta = BYTE_TAMANO + 1;
     } else if (leidos > BYTE_TIPO && int32_t(bytes[BYTE_TIPO]) > tipomaximo) {

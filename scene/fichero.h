@@ -4,17 +4,17 @@
 #include <cstdint>
 
 enum : int32_t {
-    LARGO_CABEZA_CHEQUEO = 9,      // bytes the three checks of vuelcareg look at
-    FIRMA_ESCENA = 173,            // signature byte at offset 0
-    OFS_TAMANO = 4,                // uint32 file size
-    OFS_TIPO = 8,                  // int32 data type (1 frames, 2 stored hour map)
-    OFS_UMBRAL = 12,               // int32 shade threshold
-    OFS_DIAREF = 48,               // int32 reference day, 1-based
-    OFS_CUADROSDIA = 100,          // int32[12][31] day frame counts
-    OFS_ORTO = 1588,               // int32[12][31] first daylight hours
-    OFS_LUZ = 3076,                // int32[12][31] daylight lengths
-    OFS_CUADROSMES = 4564,         // int32[12] month frame counts
-    OFS_NOMBRE = 4612,             // char[256] scene name
+    LARGO_CABEZA_CHEQUEO = 9,  // bytes the three checks of vuelcareg look at
+    FIRMA_ESCENA = 173,        // signature byte at offset 0
+    OFS_TAMANO = 4,            // uint32 file size
+    OFS_TIPO = 8,              // int32 data type (1 frames, 2 stored hour map)
+    OFS_UMBRAL = 12,           // int32 shade threshold
+    OFS_DIAREF = 48,           // int32 reference day, 1-based
+    OFS_CUADROSDIA = 100,      // int32[12][31] day frame counts
+    OFS_ORTO = 1588,           // int32[12][31] first daylight hours
+    OFS_LUZ = 3076,            // int32[12][31] daylight lengths
+    OFS_CUADROSMES = 4564,     // int32[12] month frame counts
+    OFS_NOMBRE = 4612,         // char[256] scene name
     LARGO_NOMBRE = 256,
     OFS_IMAGEN = 4868,             // uint8[600][800] model image, bottom row first
     TAM_DATOSINI = 484872,         // bytes of the scene record
@@ -22,7 +22,7 @@ enum : int32_t {
     TAM_MAPA_GUARDADO = 23040000,  // bytes of a stored hour map
     TIPO_CUADROS = 1,
     TIPO_MAPA = 2,
-    TIPO_MAXIMO = 2,               // highest accepted data type byte
+    TIPO_MAXIMO = 2,  // highest accepted data type byte
     MESES = 12,
     DIAS = 31,
 };
@@ -35,19 +35,19 @@ extern uint32_t datosini[TAM_DATOSINI / 4];  // the scene record: the file's fir
 extern int32_t* puntdatosini;                // datosini as 32-bit integers
 extern uint8_t* pdatiniu8;                   // datosini as bytes
 
-extern uint8_t* punt1;     // the whole scene data file, kept until the next load
-extern uint32_t* punt4;    // the same buffer as 32-bit integers
-extern int32_t dimreg;     // length of the file in punt1
+extern uint8_t* punt1;   // the whole scene data file, kept until the next load
+extern uint32_t* punt4;  // the same buffer as 32-bit integers
+extern int32_t dimreg;   // length of the file in punt1
 
 // Fields of the scene record (little-endian, read through puntdatosini). A month above 11 or a
 // day above 30 reads as 0, so a broken reference day never leaves the tables.
-int32_t leecampo(int32_t offset);                    // int32 at a byte offset of the record
-int32_t cuadrosdia(uint8_t mes, uint8_t dia);        // frames stored for the day
-int32_t horaorto(uint8_t mes, uint8_t dia);          // first daylight hour of the day
-int32_t horasluz(uint8_t mes, uint8_t dia);          // daylight length of the day
-int32_t cuadrosmes(uint8_t mes);                     // frames stored for the month
-int32_t diareferencia();                             // reference day, 1-based
-const uint8_t* imagenmodelo();                       // model image, bottom row first
+int32_t leecampo(int32_t offset);              // int32 at a byte offset of the record
+int32_t cuadrosdia(uint8_t mes, uint8_t dia);  // frames stored for the day
+int32_t horaorto(uint8_t mes, uint8_t dia);    // first daylight hour of the day
+int32_t horasluz(uint8_t mes, uint8_t dia);    // daylight length of the day
+int32_t cuadrosmes(uint8_t mes);               // frames stored for the month
+int32_t diareferencia();                       // reference day, 1-based
+const uint8_t* imagenmodelo();                 // model image, bottom row first
 // The scene name, up to its NUL or its 256 bytes, into destino (capacidad bytes, NUL-ended).
 void copianombreescena(char* destino, int32_t capacidad);
 

@@ -155,7 +155,8 @@ inline void cargaprueba(const Bytes& f)
 // A file in the test's temporary folder; removed by the caller.
 inline std::string escribetemporal(const Bytes& f, const char* nombre)
 {
-    std::string ruta = std::string(P_tmpdir) + "/ombra_motor_" + std::to_string(getpid()) + "_" + nombre;
+    std::string ruta =
+        std::string(P_tmpdir) + "/ombra_motor_" + std::to_string(getpid()) + "_" + nombre;
     FILE* a = std::fopen(ruta.c_str(), "wb");
     if (a) {
         if (!f.empty()) std::fwrite(f.data(), 1, f.size(), a);

@@ -12,7 +12,8 @@
 
 #include <cstdlib>
 
-inline const char* FUENTE_PRUEBA = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+inline const char* FUENTE_PRUEBA =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // Opens the dummy screen once per test program.
 inline void abrepantallaprueba()

@@ -48,7 +48,11 @@ TEST(Borraclip, NearestCandidateWithinEightPixelsLastAddedWinsTies)
         {"two at distance 5: the second", {{95, 100}, {105, 100}}, 100, 100, 1},
         {"distances 6, 2 and 4", {{100, 100}, {104, 100}, {110, 100}}, 106, 100, 1},
         {"3,4 gives 5 and 5,0 gives 5: the later", {{103, 104}, {105, 100}}, 100, 100, 1},
-        {"2 and 2.83 truncated to 2 tie: the later", {{100, 102}, {102, 102}, {130, 130}}, 100, 100, 1},
+        {"2 and 2.83 truncated to 2 tie: the later",
+         {{100, 102}, {102, 102}, {130, 130}},
+         100,
+         100,
+         1},
     };
     for (const Caso& c : casos) {
         ponclips(c.puntos);

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-
 struct Salida {
     int codigo;
     std::string texto;
@@ -70,8 +69,9 @@ TEST(Arranque, MissingFontNamesTheFileForEachSizeAndExitsWithOneWhenClosed)
 
 TEST(Arranque, CloseRequestWhileWaitingForTheFirstSceneExitsWithOneAtOnce)
 {
-    Salida s = ejecutavisor({"OMBRALUMINA_FUENTE=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-                            ESPERA_ARRANQUE_MS);
+    Salida s = ejecutavisor(
+        {"OMBRALUMINA_FUENTE=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
+        ESPERA_ARRANQUE_MS);
     EXPECT_EQ(s.texto, "");
     EXPECT_EQ(s.codigo, 1);
 }

@@ -10,10 +10,7 @@ namespace {
 
 constexpr uint32_t MAGENTA = 0x00FF00FFu;
 
-uint32_t pixel(const uint32_t* imagen, int ancho, int x, int y)
-{
-    return imagen[y * ancho + x];
-}
+uint32_t pixel(const uint32_t* imagen, int ancho, int x, int y) { return imagen[y * ancho + x]; }
 
 int luminancia(uint32_t c)
 {
@@ -89,7 +86,8 @@ TEST(Artwork, SliderGrooveContrastsWithTheKnob)
     const int knob = luminancia(0x00144A6Au);  // (20, 74, 106)
     for (int y = 3; y <= 4; y++)
         for (int x = 2; x < 142; x++)
-            ASSERT_GT(luminancia(pixel(slidebarra1, SLIDE_ANCHO, x, y)) - knob, 120) << x << "," << y;
+            ASSERT_GT(luminancia(pixel(slidebarra1, SLIDE_ANCHO, x, y)) - knob, 120)
+                << x << "," << y;
 }
 
 TEST(Artwork, BackgroundIsOpaqueAndPlainUnderTheSummaryNumbers)

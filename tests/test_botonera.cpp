@@ -22,7 +22,8 @@ static void compruebaboton(const uint32_t* hoja, int ancho, int cuadro, int x, i
     for (int j = 0; j < 32; j++)
         for (int i = 0; i < ancho; i++) {
             uint32_t v = hoja[cuadro * ancho * 32 + j * ancho + i];
-            if (v != 0x00FF00FF && GetPixel(pantalla, x + i, y + j) != v && !(ancho == 64 && i >= 32 && i <= 54))
+            if (v != 0x00FF00FF && GetPixel(pantalla, x + i, y + j) != v &&
+                !(ancho == 64 && i >= 32 && i <= 54))
                 distintos++;
         }
     EXPECT_EQ(distintos, 0) << "frame " << cuadro << " at " << x << "," << y;

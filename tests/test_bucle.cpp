@@ -19,8 +19,7 @@ protected:
         creacapasprueba();
         preparaescenaprueba(0x80);
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         espera = 0;
         tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
         onlink = 0;

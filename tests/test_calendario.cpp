@@ -39,10 +39,12 @@ TEST(Mascaras, HourMasksOfAWindow)
         uint8_t inicio, fin;
         uint32_t mascara;
     };
-    const Caso casos[] = {{7, 20, 0x7FFC0}, {0, 3, 3}, {1, 3, 3}, {5, 5, 0}, {20, 7, 0}, {1, 25, 0xFFFFFF},
+    const Caso casos[] = {{7, 20, 0x7FFC0},   {0, 3, 3},           {1, 3, 3},
+                          {5, 5, 0},          {20, 7, 0},          {1, 25, 0xFFFFFF},
                           {24, 25, 0x800000}, {0, 255, 0xFFFFFFFF}};
     for (const Caso& c : casos)
-        EXPECT_EQ(actualizamaskhoras(c.inicio, c.fin), c.mascara) << int(c.inicio) << ".." << int(c.fin);
+        EXPECT_EQ(actualizamaskhoras(c.inicio, c.fin), c.mascara)
+            << int(c.inicio) << ".." << int(c.fin);
 }
 
 TEST(Mascaras, DaylightMasksAndSegmentsOfTheScene)
@@ -65,7 +67,8 @@ TEST(Mascaras, DaylightMasksAndSegmentsOfTheScene)
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(tramosmeses[c.mes], c.tramos) << int(c.mes);
-        for (int k = 0; k < c.tramos; k++) EXPECT_EQ(tramosdias[c.mes][k], c.inicios[k]) << int(c.mes) << " " << k;
+        for (int k = 0; k < c.tramos; k++)
+            EXPECT_EQ(tramosdias[c.mes][k], c.inicios[k]) << int(c.mes) << " " << k;
     }
     const uint8_t dias[] = {0, 9, 10, 19, 20, 30};
     const uint8_t tramos[] = {0, 0, 1, 1, 2, 2};
@@ -81,7 +84,8 @@ TEST(Tramos, DaysAMonthLacksNeverCountAndRemovalStopsAtZero)
 
     numdiasportramo(30, 1, 0);  // day 31
     const uint8_t sin31[] = {1, 3, 5, 8, 10};
-    for (uint8_t m : sin31) EXPECT_EQ(std::memcmp(multdiastramo[0][m], antes[0][m], 31), 0) << int(m);
+    for (uint8_t m : sin31)
+        EXPECT_EQ(std::memcmp(multdiastramo[0][m], antes[0][m], 31), 0) << int(m);
     EXPECT_EQ(multdiastramo[0][0][0], 2);
     EXPECT_EQ(multdiastramo[0][2][2], 1) << "day 31 of March joins its last segment";
     numdiasportramo(28, 1, 0);  // day 29
@@ -122,7 +126,16 @@ TEST(Checkcalend, MonthsOfThirtyOneDaysGuardDay31AndFebruaryGuardsItsLastDays)
         {"January selected: any request passes", {0}, true, true, 0, 30, 1, 0, true, true},
         {"April only, select day 30", {3}, false, false, 0, 29, 1, 0, false, false},
         {"February and April, select February keeps 29", {3}, false, true, 1, 0, 1, 0, false, true},
-        {"February and April, deselect April clears 29-31", {1, 3}, true, true, 3, 0, 0, 0, false, false},
+        {"February and April, deselect April clears 29-31",
+         {1, 3},
+         true,
+         true,
+         3,
+         0,
+         0,
+         0,
+         false,
+         false},
         {"February only, request February", {1}, true, true, 1, 0, 1, 0, false, false},
     };
     for (const Caso& c : casos) {
@@ -138,7 +151,8 @@ TEST(Checkcalend, MonthsOfThirtyOneDaysGuardDay31AndFebruaryGuardsItsLastDays)
         EXPECT_EQ(onscrdias[0][30] != 0, c.quedan31) << c.que;
         EXPECT_EQ(onscrdias[0][28] != 0, c.quedan29) << c.que;
         int quitados = (c.dia31 && !c.quedan31) + (c.dia29 && !c.quedan29);
-        EXPECT_EQ(multdiastramo[0][0][0], eneroantes - quitados) << c.que << ": the cleared days leave the counts";
+        EXPECT_EQ(multdiastramo[0][0][0], eneroantes - quitados)
+            << c.que << ": the cleared days leave the counts";
         EXPECT_EQ(maskonscrdias[0] >> 30 & 1, uint32_t(c.quedan31)) << c.que;
     }
 }
@@ -163,7 +177,7 @@ TEST(Horaslimites, TheWindowIsClampedAndNeverEmpty)
         uint8_t esperado0, esperado1;
     };
     // Selection: January day 15 only, daylight 6 to 20.
-    const Caso casos[] = {{8, 12, 8, 12}, {2, 23, 6, 20}, {21, 23, 6, 20}, {3, 4, 6, 20},
+    const Caso casos[] = {{8, 12, 8, 12},   {2, 23, 6, 20},   {21, 23, 6, 20}, {3, 4, 6, 20},
                           {12, 12, 12, 13}, {20, 20, 20, 21}, {15, 9, 15, 16}, {255, 255, 6, 20}};
     for (const Caso& c : casos) {
         ponescena(cabezatramos());
@@ -189,7 +203,7 @@ TEST(Seleccion, TheHourRangeEndsAtTheFramesOfTheDayNotOfTheMonth)
         pon32(&f, OFS_CUADROSDIA + 4 * (31 * m + 7), 14);
         pon32(&f, OFS_CUADROSDIA + 4 * (31 * m + 21), 14);
     }
-    pondia(&f, 7, 7, 5, 16);   // August 8: frames from hour 5, daylight to 21
+    pondia(&f, 7, 7, 5, 16);  // August 8: frames from hour 5, daylight to 21
     pon32(&f, OFS_CUADROSDIA + 4 * (31 * 7 + 7), 15);
     ponescena(f);
     EXPECT_EQ(horamin[0], 5);

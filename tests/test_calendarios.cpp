@@ -34,20 +34,17 @@ static int32_t tinta(Celda c, uint32_t color)
     return cuentacolor(pantalla, c.x, c.y, 32, 16, color);
 }
 
-class Calendarios : public ::testing::Test
-{
-  protected:
+class Calendarios : public ::testing::Test {
+protected:
     static void SetUpTestSuite()
     {
         abrepantallaprueba();
-        for (int32_t k = 0; k < 32 * 32; k++)
-            caras[k] = k < 32 * 16 ? CARA_0 : CARA_1;
+        for (int32_t k = 0; k < 32 * 32; k++) caras[k] = k < 32 * 16 ? CARA_0 : CARA_1;
     }
     void SetUp() override
     {
         Pinta_Rectangulo(pantalla, 0, 0, 1024, 768, PANTALLA);
-        for (int32_t m = 0; m < 12; m++)
-            escena[OFS_CUADROSMES / 4 + m] = 40 + m;
+        for (int32_t m = 0; m < 12; m++) escena[OFS_CUADROSMES / 4 + m] = 40 + m;
         escena[OFS_DIAREF / 4] = 17;
     }
     void dibuja()

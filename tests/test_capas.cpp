@@ -30,8 +30,8 @@ TEST_F(Capas, SetalphaMapsThePointerToAnOpacityWithOpenEnds)
         uint8_t slider;  // latched slider, 0 none
         uint8_t alpha;
     };
-    const Caso casos[] = {{0, 0, 255}, {151, 0, 255}, {1, 2, 0}, {67, 2, 127}, {133, 2, 255}, {134, 2, 255},
-                          {150, 2, 255}};
+    const Caso casos[] = {{0, 0, 255},   {151, 0, 255}, {1, 2, 0},    {67, 2, 127},
+                          {133, 2, 255}, {134, 2, 255}, {150, 2, 255}};
     for (const Caso& c : casos) {
         onalpha = 0;
         alpha[1] = 255;
@@ -47,7 +47,7 @@ TEST_F(Capas, ADragStaysWithTheSliderItStartedOn)
     ASSERT_EQ(onalpha, 2);
     setalpha(borde(2) + 10, 605);  // over slider 3 now
     EXPECT_EQ(onalpha, 2);
-    EXPECT_EQ(alpha[1], 255);      // clamped to the right end of slider 2
+    EXPECT_EQ(alpha[1], 255);  // clamped to the right end of slider 2
     EXPECT_EQ(alpha[2], 255);
     setalpha(0, 605);
     EXPECT_EQ(alpha[1], 0);
@@ -71,12 +71,14 @@ TEST_F(Capas, MarkersAreCutAtTheRightAndBottomEdgesAndSkipNegativeCoordinates)
         int32_t x, y;
         int32_t x0, ancho, y0, alto;  // columns and rows drawn
     };
-    const Caso casos[] = {{795, 300, 788, 12, 293, 16}, {799, 599, 792, 8, 592, 8}, {3, 2, 0, 12, 0, 11}};
+    const Caso casos[] = {
+        {795, 300, 788, 12, 293, 16}, {799, 599, 792, 8, 592, 8}, {3, 2, 0, 12, 0, 11}};
     for (const Caso& c : casos) {
         SDL_FillRect(pantalla, nullptr, 0);
         int32_t punto[2] = {c.x, c.y};
         regenclips(pantalla, punto, marca, 1, 800, 600);
-        EXPECT_EQ(cuentacolor(pantalla, 0, 0, 1024, 768, 0x123456), c.ancho * c.alto) << c.x << "," << c.y;
+        EXPECT_EQ(cuentacolor(pantalla, 0, 0, 1024, 768, 0x123456), c.ancho * c.alto)
+            << c.x << "," << c.y;
         EXPECT_EQ(GetPixel(pantalla, c.x0, c.y0), 0x123456u);
         EXPECT_EQ(GetPixel(pantalla, c.x0 + c.ancho - 1, c.y0 + c.alto - 1), 0x123456u);
     }

@@ -8,8 +8,8 @@
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
-#include "render/capas.h"
 #include "platform/ajustes.h"
+#include "render/capas.h"
 #include "scene/carga.h"
 #include "scene/fichero.h"
 
@@ -38,7 +38,9 @@ static void preparaselector(const std::vector<std::string>& respuestas)
     r.close();
     std::ofstream g(carpeta + "/selector.sh");
     g << "#!/bin/sh\n"
-         "d='" << carpeta << "'\n"
+         "d='"
+      << carpeta
+      << "'\n"
          "n=$(( $(cat \"$d/llamadas\" 2>/dev/null || echo 0) + 1 ))\n"
          "echo $n > \"$d/llamadas\"\n"
          "linea=$(sed -n \"${n}p\" \"$d/respuestas\")\n"
@@ -61,8 +63,8 @@ static int llamadas()
 static std::string haceescena(const std::string& nombre, const std::string& opciones)
 {
     std::string ruta = carpeta + "/" + nombre;
-    std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones + " '" + ruta +
-                        "' > /dev/null";
+    std::string orden = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena " + opciones +
+                        " '" + ruta + "' > /dev/null";
     EXPECT_EQ(std::system(orden.c_str()), 0);
     return ruta;
 }
@@ -91,8 +93,7 @@ protected:
     {
         creacapasprueba();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         reiniciamotor();
         reiniciacapas();
         reiniciainterfaz();
@@ -106,12 +107,12 @@ TEST_F(Carga, OnlyTheOpenButtonAndKeyOOpenTheChooser)
     preparaselector({"", ""});
     std::string escena = haceescena("valida.olu", "--dias 15");
     std::ofstream(carpeta + "/respuestas") << "\n" << escena << "\n";
-    suelta(810, 700);   // just left of the button
-    suelta(840, 700);   // just right of it
-    suelta(825, 715);   // just below it
-    suelta(811, 686);   // its top-left corner: the chooser answers cancel
+    suelta(810, 700);  // just left of the button
+    suelta(840, 700);  // just right of it
+    suelta(825, 715);  // just below it
+    suelta(811, 686);  // its top-left corner: the chooser answers cancel
     pulsa(SDLK_p);
-    pulsa(SDLK_o);      // the chooser answers with the scene
+    pulsa(SDLK_o);  // the chooser answers with the scene
     esperaprimeraescena();
     EXPECT_EQ(llamadas(), 2);
     EXPECT_EQ(pdatiniu8[0], FIRMA_ESCENA);
@@ -188,7 +189,8 @@ private:
             if (ahora && !antes) vistos++;
             antes = ahora;
             if (ahora) {
-                for (Punto p : {Punto{773, 15}, Punto{783, 15}, Punto{778, 10}, Punto{778, 20}, Punto{774, 11}})
+                for (Punto p : {Punto{773, 15}, Punto{783, 15}, Punto{778, 10}, Punto{778, 20},
+                                Punto{774, 11}})
                     suelta(p.x, p.y);
             } else if (botones == 0) {
                 pulsa(SDLK_o);
@@ -203,7 +205,9 @@ TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
     std::string danado = haceescena("firma.olu", "--roto firma");
     std::string corto = haceescena("corto.olu", "--roto truncado:100000");
     std::string valida = haceescena("valida.olu", "--tipo 2");
-    std::ofstream(carpeta + "/respuestas") << carpeta << "/no-existe.olu\n" << danado << "\n" << corto << "\n"
+    std::ofstream(carpeta + "/respuestas") << carpeta << "/no-existe.olu\n"
+                                           << danado << "\n"
+                                           << corto << "\n"
                                            << valida << "\n";
     SDL_FillRect(pantalla, nullptr, 0);
     botones = 0;

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const char* const ESCENA = OMBRA_BINARY_DIR "/tools/ombralumina-escena";
 
@@ -52,10 +51,7 @@ std::string directorio()
     return dir;
 }
 
-std::string ruta(const std::string& nombre)
-{
-    return directorio() + "/" + nombre;
-}
+std::string ruta(const std::string& nombre) { return directorio() + "/" + nombre; }
 
 Salida ejecuta(const std::string& argumentos)
 {
@@ -64,8 +60,7 @@ Salida ejecuta(const std::string& argumentos)
     FILE* p = popen(orden.c_str(), "r");
     if (!p) return s;
     char trozo[512];
-    while (size_t n = fread(trozo, 1, sizeof(trozo), p))
-        s.texto.append(trozo, n);
+    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) s.texto.append(trozo, n);
     int estado = pclose(p);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return s;
@@ -90,15 +85,9 @@ const Fichero& escena(const std::string& nombre, const std::string& opciones)
     return f;
 }
 
-const Fichero& cuadros()
-{
-    return escena("cuadros.olu", OPCIONES_BASE);
-}
+const Fichero& cuadros() { return escena("cuadros.olu", OPCIONES_BASE); }
 
-const Fichero& mapa()
-{
-    return escena("mapa.olu", std::string(OPCIONES_BASE) + " --tipo 2");
-}
+const Fichero& mapa() { return escena("mapa.olu", std::string(OPCIONES_BASE) + " --tipo 2"); }
 
 uint32_t le32(const Fichero& f, size_t ofs)
 {
@@ -114,8 +103,7 @@ uint32_t celda(const Fichero& f, size_t tabla, int m, int d)
 size_t totalcuadros(const Fichero& f)
 {
     size_t n = 0;
-    for (int m = 0; m < MESES; m++)
-        n += le32(f, O_CUADROSMES + 4 * m);
+    for (int m = 0; m < MESES; m++) n += le32(f, O_CUADROSMES + 4 * m);
     return n;
 }
 
@@ -129,8 +117,7 @@ size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz, int* tamanos)
         int tipo = f[pos] >> 6;
         if (tipo == 0 || pos + tipo >= f.size()) return 0;
         uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < tipo; i++)
-            largo = largo << 8 | f[pos + i];
+        for (int i = 1; i < tipo; i++) largo = largo << 8 | f[pos + i];
         if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
         tamanos[tipo]++;
         std::memset(luz + hecho, f[pos + tipo], largo);
@@ -197,8 +184,7 @@ const Decodificado& decodificadobase()
 std::vector<uint32_t> mapaguardado(const Fichero& f)
 {
     std::vector<uint32_t> m((size_t)MESES * PIXELES);
-    for (size_t i = 0; i < m.size(); i++)
-        m[i] = le32(f, O_DATOS + 4 * i);
+    for (size_t i = 0; i < m.size(); i++) m[i] = le32(f, O_DATOS + 4 * i);
     return m;
 }
 
@@ -211,9 +197,8 @@ long primeradiferencia(const std::vector<uint32_t>& a, const std::vector<uint32_
     return -1;
 }
 
-class Escena : public ::testing::Test
-{
-  protected:
+class Escena : public ::testing::Test {
+protected:
     static void TearDownTestSuite() { std::filesystem::remove_all(directorio()); }
 };
 
@@ -310,8 +295,7 @@ TEST_F(Escena, DecodedFramesGiveTheStoredMap)
     std::vector<uint32_t> guardado = mapaguardado(mapa());
     EXPECT_EQ(primeradiferencia(d.mapa, guardado), -1);
     int fondopormes[MESES] = {0};
-    for (size_t i = 0; i < guardado.size(); i++)
-        fondopormes[i / PIXELES] += guardado[i] >> 31;
+    for (size_t i = 0; i < guardado.size(); i++) fondopormes[i / PIXELES] += guardado[i] >> 31;
     for (int m = 0; m < MESES; m++)
         EXPECT_EQ(fondopormes[m] > 0, m == 5)
             << "el fondo se marca en junio, el primer mes con datos";
@@ -323,8 +307,7 @@ TEST_F(Escena, BackgroundIsTheMarginAndOnlyBackgroundIs255)
     int frames = 0;
     auto mira = [&](int, int, int, const uint8_t* luz) {
         frames++;
-        for (int i = 0; i < PIXELES; i++)
-            veces255[i] += luz[i] == 255;
+        for (int i = 0; i < PIXELES; i++) veces255[i] += luz[i] == 255;
     };
     ASSERT_TRUE(decodificatodo(cuadros(), mira).bien);
     int fondo = 0;
@@ -332,8 +315,7 @@ TEST_F(Escena, BackgroundIsTheMarginAndOnlyBackgroundIs255)
         ASSERT_TRUE(veces255[i] == 0 || veces255[i] == frames) << "píxel " << i;
         fondo += veces255[i] == frames;
     }
-    for (int x = 0; x < ANCHO; x++)
-        EXPECT_EQ(veces255[x] + veces255[PIXELES - 1 - x], 2 * frames);
+    for (int x = 0; x < ANCHO; x++) EXPECT_EQ(veces255[x] + veces255[PIXELES - 1 - x], 2 * frames);
     for (int y = 0; y < ALTO; y++)
         EXPECT_EQ(veces255[y * ANCHO] + veces255[y * ANCHO + ANCHO - 1], 2 * frames);
     EXPECT_EQ(veces255[300 * ANCHO + 400], 0);
@@ -383,8 +365,7 @@ double centrosombra(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 TEST_F(Escena, ShadowsFallAwayFromTheSun)
 {
     auto c = cuadrosde({{5, 21, 8}, {5, 21, 19}, {5, 21, 13}, {11, 21, 13}, {11, 21, 10}});
-    for (const auto& luz : c)
-        ASSERT_EQ(luz.size(), (size_t)PIXELES);
+    for (const auto& luz : c) ASSERT_EQ(luz.size(), (size_t)PIXELES);
     double manana = centrosombra(c[0], c[1], 0), tarde = centrosombra(c[1], c[0], 0);
     EXPECT_LT(manana + 50, tarde) << "la sombra de la mañana cae al oeste de la de la tarde";
     double invierno = centrosombra(c[3], c[2], 1), verano = centrosombra(c[2], {}, 1);
@@ -442,10 +423,7 @@ struct CasoRoto {
         mira;
 };
 
-size_t primerframe(const Fichero& f)
-{
-    return le32(f, O_DATOS);
-}
+size_t primerframe(const Fichero& f) { return le32(f, O_DATOS); }
 
 TEST_F(Escena, EachBrokenFileHasOnlyItsDefect)
 {
@@ -459,8 +437,7 @@ TEST_F(Escena, EachBrokenFileHasOnlyItsDefect)
         {"tamano",
          [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              EXPECT_EQ(le32(r, O_TAMANO), r.size() + 1);
-             for (size_t i = 4; i < 8; i++)
-                 c->push_back(i);
+             for (size_t i = 4; i < 8; i++) c->push_back(i);
          }},
         {"tipo",
          [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
@@ -489,8 +466,7 @@ TEST_F(Escena, EachBrokenFileHasOnlyItsDefect)
          [](const Fichero&, const Fichero& r, std::vector<size_t>* c) {
              for (size_t e = 0; e < totalcuadros(r); e++) {
                  EXPECT_GE(le32(r, O_DATOS + 4 * e), r.size()) << "entrada " << e;
-                 for (size_t i = 0; i < 4; i++)
-                     c->push_back(O_DATOS + 4 * e + i);
+                 for (size_t i = 0; i < 4; i++) c->push_back(O_DATOS + 4 * e + i);
              }
          }},
     };
@@ -501,8 +477,7 @@ TEST_F(Escena, EachBrokenFileHasOnlyItsDefect)
         std::vector<size_t> cambiados;
         caso.mira(valido, r, &cambiados);
         Fichero igualado = r;
-        for (size_t i : cambiados)
-            igualado[i] = valido[i];
+        for (size_t i : cambiados) igualado[i] = valido[i];
         EXPECT_TRUE(igualado == valido) << caso.clase << " cambia más de lo que dice";
     }
 }

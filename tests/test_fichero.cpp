@@ -32,7 +32,7 @@ TEST(Validacion, ResultsOfTheThreeChecksInOrder)
     const int32_t largo = int32_t(buena.size());
     struct Caso {
         const char* que;
-        int32_t offset;   // byte changed, -1 none
+        int32_t offset;  // byte changed, -1 none
         uint8_t valor;
         int32_t campotamano;  // size field written, 0 keeps it
         uint8_t resultado;
@@ -101,7 +101,8 @@ TEST(Estructura, RefusesFilesShorterThanTheirHeadPromises)
 
     Bytes mapa = escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), nullptr);
     EXPECT_TRUE(compruebaestructura(mapa.data(), int32_t(mapa.size())));
-    EXPECT_FALSE(compruebaestructura(mapa.data(), int32_t(mapa.size()) - 1)) << "stored map one byte short";
+    EXPECT_FALSE(compruebaestructura(mapa.data(), int32_t(mapa.size()) - 1))
+        << "stored map one byte short";
 
     // The index of 3 frames ends at 484,892: a file that stops inside it is damaged.
     EXPECT_FALSE(compruebaestructura(buena.data(), OFS_DATOS + 11));
@@ -122,12 +123,14 @@ TEST(Estructura, BothDataTypesGiveTheSameCalendarsFromTheSameHead)
     c.diaref = 8;
     Bytes cabeza = cabezaprueba(c, TIPO_CUADROS);
     std::vector<DiaPrueba> dias;
-    for (uint8_t m = 0; m < MESES; m++) dias.push_back({m, 7, std::vector<Bytes>(5, cuadrouniforme(100))});
+    for (uint8_t m = 0; m < MESES; m++)
+        dias.push_back({m, 7, std::vector<Bytes>(5, cuadrouniforme(100))});
     Bytes cuadros = escenacuadros(cabeza, dias);
     Bytes mapa(cuadros.begin(), cuadros.begin() + OFS_DATOS);
     pon32(&mapa, OFS_TIPO, TIPO_MAPA);
     mapa = escenamapa(mapa, nullptr);
-    for (uint8_t m = 0; m < MESES; m++) {  // escenamapa's own counts replaced by those of the frames
+    for (uint8_t m = 0; m < MESES;
+         m++) {  // escenamapa's own counts replaced by those of the frames
         pon32(&mapa, OFS_CUADROSMES + 4 * m, 5);
         pon32(&mapa, OFS_CUADROSDIA + 4 * (31 * m + 14), 0);
     }
@@ -150,9 +153,9 @@ TEST(Estructura, BothDataTypesGiveTheSameCalendarsFromTheSameHead)
 TEST(MapaGuardado, FirstWordMarksHourSevenTopLeftOfJanuaryAndTheBackgroundIsCounted)
 {
     std::vector<uint32_t> mapa(size_t(MESES) * PIXELES_MODELO, 0);
-    mapa[0] = 0x40;                                            // January, row 0, x 0
-    mapa[size_t(3) * PIXELES_MODELO + 5] = BIT_FONDO;          // April, pixel (5, 0)
-    mapa[size_t(7) * PIXELES_MODELO + 5] = BIT_FONDO;          // the same pixel again in August
+    mapa[0] = 0x40;                                    // January, row 0, x 0
+    mapa[size_t(3) * PIXELES_MODELO + 5] = BIT_FONDO;  // April, pixel (5, 0)
+    mapa[size_t(7) * PIXELES_MODELO + 5] = BIT_FONDO;  // the same pixel again in August
     mapa[size_t(11) * PIXELES_MODELO + 599 * 800 + 799] = BIT_FONDO | 1u;
     Bytes f = escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), mapa.data());
     EXPECT_EQ(f[OFS_DATOS], 0x40);
@@ -186,31 +189,49 @@ TEST(Nombre, CopiedUpToItsNulOrItsLengthAndNeverBeyondTheDestination)
 TEST(Truncados, EveryCutIsRefusedOrLoadsWithinTheFile)
 {
     std::vector<uint8_t> luz(PIXELES_MODELO);
-    for (int32_t i = 0; i < PIXELES_MODELO; i++) luz[size_t(i)] = uint8_t((i / 70) % 3 == 0 ? 20 : (i / 20000) % 2 ? 255 : 90);
+    for (int32_t i = 0; i < PIXELES_MODELO; i++)
+        luz[size_t(i)] = uint8_t((i / 70) % 3 == 0 ? 20 : (i / 20000) % 2 ? 255 : 90);
     Bytes variado = codificacuadro(luz.data());
     DiaPrueba dia = {2, 3, {variado, cuadrouniforme(5), variado}};
     const Bytes entera = escenacuadros(cabezaprueba(Calendario(), TIPO_CUADROS), {dia});
     const int32_t largo = int32_t(entera.size());
     const int32_t inicio = OFS_DATOS + 12;
-    const int32_t cortes[] = {0, 1, 8, 9, OFS_DATOS - 1, OFS_DATOS, OFS_DATOS + 4, inicio - 1, inicio,
-                              inicio + 1, inicio + 2, inicio + 3, inicio + 100, inicio + int32_t(variado.size()) - 1,
-                              inicio + int32_t(variado.size()) + 2, largo - 1};
+    const int32_t cortes[] = {0,
+                              1,
+                              8,
+                              9,
+                              OFS_DATOS - 1,
+                              OFS_DATOS,
+                              OFS_DATOS + 4,
+                              inicio - 1,
+                              inicio,
+                              inicio + 1,
+                              inicio + 2,
+                              inicio + 3,
+                              inicio + 100,
+                              inicio + int32_t(variado.size()) - 1,
+                              inicio + int32_t(variado.size()) + 2,
+                              largo - 1};
     cargaprueba(entera);
-    EXPECT_EQ(mapahoras[2][599][0], 1u << 5 | 1u << 6 | 1u << 7) << "light 20 in all frames: hours 6 to 8";
+    EXPECT_EQ(mapahoras[2][599][0], 1u << 5 | 1u << 6 | 1u << 7)
+        << "light 20 in all frames: hours 6 to 8";
     const std::vector<uint32_t> completo(&mapahoras[2][0][0], &mapahoras[2][0][0] + PIXELES_MODELO);
     int32_t cargados = 0;
     for (int32_t corte : cortes) {
         Bytes f(entera.begin(), entera.begin() + corte);
         if (corte >= 8) pon32(&f, OFS_TAMANO, corte);
         if (validaenfichero(f, corte) != 0 || !compruebaestructura(f.data(), corte)) {
-            EXPECT_LE(corte, inicio) << "a cut inside the frames keeps the first frame's offset in the file";
+            EXPECT_LE(corte, inicio)
+                << "a cut inside the frames keeps the first frame's offset in the file";
             continue;
         }
         cargaprueba(f);
         cargados++;
-        // A cut file decodes a prefix of the frames: nothing it sets is missing from the whole file.
+        // A cut file decodes a prefix of the frames: nothing it sets is missing from the whole
+        // file.
         int32_t ajenos = 0;
-        for (int32_t i = 0; i < PIXELES_MODELO; i++) ajenos += (pmapahoras[2 * PIXELES_MODELO + i] & ~completo[size_t(i)]) != 0;
+        for (int32_t i = 0; i < PIXELES_MODELO; i++)
+            ajenos += (pmapahoras[2 * PIXELES_MODELO + i] & ~completo[size_t(i)]) != 0;
         EXPECT_EQ(ajenos, 0) << corte;
     }
     EXPECT_EQ(cargados, 7);

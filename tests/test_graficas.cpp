@@ -17,29 +17,21 @@ static float valores[4 * 13 * 3];  // the statistics table, 4 blocks
 static float sol[13];
 static uint8_t meses[12];
 
-static int32_t barra(int32_t i)
-{
-    return X + 15 * i;
-}
+static int32_t barra(int32_t i) { return X + 15 * i; }
 
-class Graficas : public ::testing::Test
-{
-  protected:
+class Graficas : public ::testing::Test {
+protected:
     static void SetUpTestSuite()
     {
         abrepantallaprueba();
-        for (uint32_t& v : fondo)
-            v = FONDO;
+        for (uint32_t& v : fondo) v = FONDO;
     }
     void SetUp() override
     {
         Pinta_Rectangulo(pantalla, 0, 0, 1024, 768, PANTALLA);
-        for (float& v : valores)
-            v = 80.0f;
-        for (float& v : sol)
-            v = 3.0f;
-        for (uint8_t& m : meses)
-            m = 1;
+        for (float& v : valores) v = 80.0f;
+        for (float& v : sol) v = 3.0f;
+        for (uint8_t& m : meses) m = 1;
     }
     void dibuja(int32_t y, uint8_t desp)
     {
@@ -56,8 +48,7 @@ TEST_F(Graficas, LowerPartIsTheTruncatedPercentage)
         int32_t p;
     } casos[] = {{37.9f, 37}, {0.0f, 0},     {100.0f, 100}, {99.99f, 99},
                  {0.6f, 0},   {150.0f, 100}, {-20.0f, 0}};
-    for (int32_t i = 0; i < 7; i++)
-        valores[117 + 3 * i] = casos[i].v;
+    for (int32_t i = 0; i < 7; i++) valores[117 + 3 * i] = casos[i].v;
     dibuja(Y_ESCENA, 117);
     for (int32_t i = 0; i < 7; i++) {
         SCOPED_TRACE(casos[i].v);
@@ -105,8 +96,7 @@ TEST_F(Graficas, AverageBarIsAlwaysFilledInItsOwnColours)
     valores[117 + 36] = 50.0f;
     for (uint8_t flag : {0, 1}) {
         SCOPED_TRACE(int(flag));
-        for (uint8_t& m : meses)
-            m = flag;
+        for (uint8_t& m : meses) m = flag;
         dibuja(Y_ESCENA, 117);
         EXPECT_EQ(GetPixel(pantalla, barra(12) + 5, Y_ESCENA + 25), palrgb[PAL_MEDIA_ALTO]);
         EXPECT_EQ(GetPixel(pantalla, barra(12) + 5, Y_ESCENA + 75), palrgb[PAL_MEDIA_BAJO]);
@@ -138,8 +128,7 @@ TEST_F(Graficas, PointChartAddsTheHoursLine)
     ASSERT_LT(ancho + 2, 22);  // the first label ends above the second line
     for (uint8_t desp : {39, 117}) {
         SetUp();
-        for (int32_t i = 0; i < 13; i++)
-            valores[39 + 3 * i] = 5.0f, valores[3 * i] = 12.0f;
+        for (int32_t i = 0; i < 13; i++) valores[39 + 3 * i] = 5.0f, valores[3 * i] = 12.0f;
         dibuja(Y_PUNTO, desp);
         int32_t segunda = cuentacolor(pantalla, X, Y_PUNTO + 124, 196, 52, NEGRO);
         if (desp == 39)
@@ -154,23 +143,18 @@ static constexpr int32_t PX = 10, PY = 20;
 static std::vector<uint32_t> mapa(12 * 480000);
 static uint8_t ortos[24];
 
-static uint32_t& punto(int32_t m, int32_t x, int32_t y)
-{
-    return mapa[m * 480000 + y * 800 + x];
-}
+static uint32_t& punto(int32_t m, int32_t x, int32_t y) { return mapa[m * 480000 + y * 800 + x]; }
 static uint32_t horas(std::initializer_list<int> h)
 {
     uint32_t v = 0;
-    for (int k : h)
-        v |= 1u << (k - 1);
+    for (int k : h) v |= 1u << (k - 1);
     return v;
 }
 
 // Every neighbour of the point is in shade at all hours, so a wrong index shows.
 static void preparamapa()
 {
-    for (uint32_t& v : mapa)
-        v = 0;
+    for (uint32_t& v : mapa) v = 0;
     for (int32_t m = 0; m < 12; m++) {
         punto(m, PX + 1, PY) = punto(m, PX - 1, PY) = ~0u;
         punto(m, PX, PY + 1) = punto(m, PX, PY - 1) = punto(m, PY, PX) = ~0u;
@@ -186,10 +170,8 @@ TEST_F(Graficas, HourDiagramRulesInOrder)
 {
     preparamapa();
     const uint8_t ORTOS[4][2] = {{7, 19}, {7, 19}, {18, 20}, {5, 8}};
-    for (int32_t m = 0; m < 12; m++)
-        ortos[2 * m] = 7, ortos[2 * m + 1] = 19;
-    for (int32_t m = 0; m < 4; m++)
-        ortos[2 * m] = ORTOS[m][0], ortos[2 * m + 1] = ORTOS[m][1];
+    for (int32_t m = 0; m < 12; m++) ortos[2 * m] = 7, ortos[2 * m + 1] = 19;
+    for (int32_t m = 0; m < 4; m++) ortos[2 * m] = ORTOS[m][0], ortos[2 * m + 1] = ORTOS[m][1];
     punto(0, PX, PY) = horas({10, 11, 14, 17});
     punto(1, PX, PY) = horas({10});
     punto(2, PX, PY) = horas({19});
@@ -221,10 +203,8 @@ TEST_F(Graficas, HourDiagramRulesInOrder)
 TEST_F(Graficas, HourZeroIsNeverShade)
 {
     preparamapa();
-    for (int32_t m = 0; m < 12; m++)
-        ortos[2 * m] = 0, ortos[2 * m + 1] = 24;
-    for (int32_t m = 0; m < 12; m++)
-        punto(m, PX, PY) = ~0u;
+    for (int32_t m = 0; m < 12; m++) ortos[2 * m] = 0, ortos[2 * m + 1] = 24;
+    for (int32_t m = 0; m < 12; m++) punto(m, PX, PY) = ~0u;
     uint32_t mascara = ~0u;
     diagramahoras(pantalla, X, Y_DIAGRAMA, 36, 196, palrgb, PAL_HORA_SEL, PAL_CELDA_SOMBRA,
                   mapa.data(), &mascara, fondo, fuente9, PX, PY, 3, 0, 3, 0, 3, meses, ortos, 0);
@@ -236,8 +216,7 @@ TEST_F(Graficas, HourZeroIsNeverShade)
 TEST_F(Graficas, HourDiagramRowsOf12Pixels)
 {
     preparamapa();
-    for (int32_t m = 0; m < 12; m++)
-        ortos[2 * m] = 5, ortos[2 * m + 1] = 21;
+    for (int32_t m = 0; m < 12; m++) ortos[2 * m] = 5, ortos[2 * m + 1] = 21;
     uint32_t mascara = ~0u;
     diagramahoras(pantalla, X, Y_DIAGRAMA, 170, 196, palrgb, PAL_HORA_SEL, PAL_CELDA_SOMBRA,
                   mapa.data(), &mascara, fondo, fuente9, PX, PY, 14, 6, 20, 6, 20, meses, ortos, 0);

@@ -17,7 +17,8 @@ struct Referencia {
     int32_t avisos = 0;
 };
 
-static void pixelreferencia(Referencia* r, int32_t mes, int32_t scan, uint8_t v, int32_t hora, int32_t umbral)
+static void pixelreferencia(Referencia* r, int32_t mes, int32_t scan, uint8_t v, int32_t hora,
+                            int32_t umbral)
 {
     int32_t y = ALTO_MODELO - 1 - scan / ANCHO_MODELO, x = scan % ANCHO_MODELO;
     int32_t p = y * ANCHO_MODELO + x;
@@ -31,7 +32,8 @@ static void pixelreferencia(Referencia* r, int32_t mes, int32_t scan, uint8_t v,
 }
 
 // Returns where the next frame starts, or -1 when the file ended inside this frame.
-static int64_t cuadroreferencia(const Bytes& f, Referencia* r, int32_t mes, int64_t pos, int32_t hora, int32_t umbral)
+static int64_t cuadroreferencia(const Bytes& f, Referencia* r, int32_t mes, int64_t pos,
+                                int32_t hora, int32_t umbral)
 {
     const int64_t largo = int64_t(f.size());
     int32_t i = 0;
@@ -47,7 +49,8 @@ static int64_t cuadroreferencia(const Bytes& f, Referencia* r, int32_t mes, int6
         if (pos + nb >= largo) return -1;
         uint8_t v = f[size_t(pos + nb)];
         pos += nb + 1;
-        int32_t cuantos = mala || n > uint32_t(PIXELES_MODELO - i) ? PIXELES_MODELO - i : int32_t(n);
+        int32_t cuantos =
+            mala || n > uint32_t(PIXELES_MODELO - i) ? PIXELES_MODELO - i : int32_t(n);
         for (int32_t k = 0; k < cuantos; k++) pixelreferencia(r, mes, i + k, v, hora, umbral);
         i += cuantos;
         if (mala) break;
@@ -126,7 +129,9 @@ static Bytes cuadroazar(std::mt19937* azar, bool conerrores)
             out.push_back(v);
             return out;
         }
-        uint32_t n = tipo < 40 ? 1 + (*azar)() % 63 : tipo < 97 ? 64 + (*azar)() % 6000 : 16384 + (*azar)() % 300000;
+        uint32_t n = tipo < 40   ? 1 + (*azar)() % 63
+                     : tipo < 97 ? 64 + (*azar)() % 6000
+                                 : 16384 + (*azar)() % 300000;
         ponecorrida(&out, n, v);
         cubiertos += n;
     }
@@ -177,7 +182,8 @@ TEST(Decodificador, MatchesThePlainDecoderOnCutAndMisdirectedFiles)
 
 // ---- run-length rules -----------------------------------------------------------------------
 
-static Bytes escenadeundia(uint8_t mes, int32_t orto, std::initializer_list<Bytes> cuadros, int32_t umbral = 40)
+static Bytes escenadeundia(uint8_t mes, int32_t orto, std::initializer_list<Bytes> cuadros,
+                           int32_t umbral = 40)
 {
     Calendario c;
     c.umbral = umbral;
@@ -201,9 +207,9 @@ TEST(Corridas, LengthFormsARunAcrossRowsAndARunPastTheFrameEnd)
         int32_t luz;
     };
     const Caso casos[] = {
-        {0, 599, H8, 100},      {798, 599, 0, 141},  {799, 599, H7, 51},  {0, 598, H7, 51},
-        {799, 598, H7, 51},     {198, 597, H7, 51},  {199, 597, H7, 71},  {200, 597, 0, 241},
-        {799, 0, 0, 241},
+        {0, 599, H8, 100},  {798, 599, 0, 141}, {799, 599, H7, 51},
+        {0, 598, H7, 51},   {799, 598, H7, 51}, {198, 597, H7, 51},
+        {199, 597, H7, 71}, {200, 597, 0, 241}, {799, 0, 0, 241},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(mapahoras[5][c.y][c.x], c.palabra) << c.x << "," << c.y;
@@ -215,8 +221,8 @@ TEST(Corridas, LengthFormsARunAcrossRowsAndARunPastTheFrameEnd)
 TEST(Corridas, FormatErrorsPrintTheirMessageAndTheValueFillsTheRestOfTheFrame)
 {
     const uint32_t H9 = 1u << 8, H10 = 1u << 9, H11 = 1u << 10;
-    Bytes a = {0x41, 50, 0x00, 20, 0x41, 90};  // the 0x41 90 after the error is the next frame
-    Bytes b = {0x80, 0x00, 30};                // two-byte length 0
+    Bytes a = {0x41, 50, 0x00, 20, 0x41, 90};    // the 0x41 90 after the error is the next frame
+    Bytes b = {0x80, 0x00, 30};                  // two-byte length 0
     Bytes c = {0x41, 35, 0xC0, 0x00, 0x00, 45};  // three-byte length 0
     testing::internal::CaptureStdout();
     cargaprueba(escenadeundia(2, 9, {a, b, c}));
@@ -262,15 +268,18 @@ TEST(Fondo, CountedOnceWhereTheLightSumIsStillZeroAndA255Arrives)
     };
     Calendario c;
     Bytes cabeza = cabezaprueba(c, TIPO_CUADROS);
-    Bytes f = escenacuadros(cabeza, {DiaPrueba{0, 4, {cuadro(255, 0, 10, 0), cuadro(255, 0, 255, 255)}},
-                                     DiaPrueba{1, 4, {cuadro(255, 255, 255, 10)}}});
+    Bytes f =
+        escenacuadros(cabeza, {DiaPrueba{0, 4, {cuadro(255, 0, 10, 0), cuadro(255, 0, 255, 255)}},
+                               DiaPrueba{1, 4, {cuadro(255, 255, 255, 10)}}});
     cargaprueba(f);
     EXPECT_EQ(fondo, 3);
-    EXPECT_EQ(mapahoras[0][599][0], BIT_FONDO) << "all 255: flagged in the first month only, no shade";
+    EXPECT_EQ(mapahoras[0][599][0], BIT_FONDO)
+        << "all 255: flagged in the first month only, no shade";
     EXPECT_EQ(mapahoras[1][599][0], 0u);
     EXPECT_EQ(mapahoras[1][599][1] & BIT_FONDO, BIT_FONDO) << "0, 0, then 255 in February";
     EXPECT_EQ(mapahoras[0][599][1] & BIT_FONDO, 0u);
-    EXPECT_EQ((mapahoras[0][599][2] | mapahoras[1][599][2]) & BIT_FONDO, 0u) << "light 10 first: never";
+    EXPECT_EQ((mapahoras[0][599][2] | mapahoras[1][599][2]) & BIT_FONDO, 0u)
+        << "light 10 first: never";
     EXPECT_EQ(mapahoras[0][599][3] & BIT_FONDO, BIT_FONDO) << "0 then 255 within one day";
     EXPECT_EQ(mapapixel[599][1], 255);
 }
@@ -406,7 +415,8 @@ static void preparasegmentos()
     // Background pixels without shade: flagged in one month, empty otherwise.
     for (int32_t y = 0; y < ALTO_MODELO; y++)
         for (int32_t x = (y * 7) % 53; x < ANCHO_MODELO; x += 53)
-            for (int32_t m = 0; m < MESES; m++) mapahoras[m][y][x] = m == (x + y) % 12 ? BIT_FONDO : 0u;
+            for (int32_t m = 0; m < MESES; m++)
+                mapahoras[m][y][x] = m == (x + y) % 12 ? BIT_FONDO : 0u;
 }
 
 static void compararegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s)

@@ -26,17 +26,15 @@ static bool transparente(int32_t i, int32_t j)
     return i == CAJA_ANCHO - 1 || (esquinax && esquinay);
 }
 
-class Mensajes : public ::testing::Test
-{
-  protected:
+class Mensajes : public ::testing::Test {
+protected:
     static void SetUpTestSuite()
     {
         abrepantallaprueba();
         for (int32_t j = 0; j < CAJA_ALTO; j++)
             for (int32_t i = 0; i < CAJA_ANCHO; i++)
                 caja[j * CAJA_ANCHO + i] = transparente(i, j) ? COLOR_TRANSPARENTE : COLOR_FILA + j;
-        for (int32_t k = 0; k < 64; k++)
-            cierre[k] = CIERRE_0, cierre[64 + k] = CIERRE_1;
+        for (int32_t k = 0; k < 64; k++) cierre[k] = CIERRE_0, cierre[64 + k] = CIERRE_1;
     }
     void SetUp() override { Pinta_Rectangulo(pantalla, 0, 0, 1024, 768, FONDO); }
     uint32_t texto() const { return palrgb[PAL_TEXTO_MENSAJE]; }
@@ -207,8 +205,7 @@ TEST(Catalogo, TextsAreWindows1252BytesAsWritten)
                   "da\xF1"
                   "ado o no es v\xE1lido."},
     };
-    for (const Texto& t : textos)
-        EXPECT_EQ(std::string(t.arreglo), std::string(t.bytes));
+    for (const Texto& t : textos) EXPECT_EQ(std::string(t.arreglo), std::string(t.bytes));
 }
 
 TEST(Catalogo, SettingsAreConvertedAndCut)
@@ -223,8 +220,7 @@ TEST(Catalogo, SettingsAreConvertedAndCut)
 
     // The longest setting, of two-byte characters: converted first, then cut to the line.
     std::string largo;
-    while (largo.size() + 2 < LARGO_AJUSTE)
-        largo += "\xC3\xB1";
+    while (largo.size() + 2 < LARGO_AJUSTE) largo += "\xC3\xB1";
     std::snprintf(ajuste_web, LARGO_AJUSTE, "%s", largo.c_str());
     preparamensajes();
     EXPECT_EQ(std::strlen(info12), size_t(LARGO_LINEA_AJUSTE - 1));

@@ -42,16 +42,14 @@ static std::vector<std::string> lineas(const std::string& archivo)
 {
     std::vector<std::string> v;
     std::ifstream f(archivo, std::ios::binary);
-    for (std::string l; std::getline(f, l);)
-        v.push_back(l);
+    for (std::string l; std::getline(f, l);) v.push_back(l);
     return v;
 }
 
 // A temporary folder per test with a stand-in chooser: it writes "$@" one per line into
 // "argumentos", prints "respuesta" and exits with the number in "estado".
-class Plataforma : public ::testing::Test
-{
-  protected:
+class Plataforma : public ::testing::Test {
+protected:
     std::string dir;
 
     void SetUp() override
@@ -59,8 +57,7 @@ class Plataforma : public ::testing::Test
         char plantilla[] = "/tmp/ombra_plataforma_XXXXXX";
         ASSERT_NE(mkdtemp(plantilla), nullptr);
         dir = plantilla;
-        for (const char* v : VARIABLES)
-            unsetenv(v);
+        for (const char* v : VARIABLES) unsetenv(v);
         escribe(dir + "/selector",
                 "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + dir + "/argumentos'\ncat '" + dir +
                     "/respuesta'\nexit $(cat '" + dir + "/estado')\n",
@@ -73,8 +70,7 @@ class Plataforma : public ::testing::Test
 
     void TearDown() override
     {
-        for (const char* v : VARIABLES)
-            unsetenv(v);
+        for (const char* v : VARIABLES) unsetenv(v);
         leeajustes();
         std::string orden = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(orden.c_str()), 0);
@@ -149,8 +145,7 @@ TEST(Texto, ConvertsTo1252)
 TEST(Texto, EveryByteSurvivesTheRoundTrip)
 {
     char todos[256];
-    for (int i = 1; i < 256; i++)
-        todos[i - 1] = char(i);
+    for (int i = 1; i < 256; i++) todos[i - 1] = char(i);
     todos[255] = 0;
     char utf8[1024], vuelta[256];
     ASSERT_TRUE(pasaautf8(utf8, sizeof utf8, todos));
@@ -311,9 +306,8 @@ TEST_F(Plataforma, DefaultFont)
 
 // ---------------------------------------------------------------- the chooser
 
-class Dialogos : public Plataforma
-{
-  protected:
+class Dialogos : public Plataforma {
+protected:
     void SetUp() override
     {
         abrepantallaprueba();
@@ -527,7 +521,7 @@ TEST_F(Dialogos, SaveAsksWhenTheAddedExtensionNamesAnExistingFile)
             0755);
     struct Caso {
         bool existe;
-        int si;               // exit status of the question
+        int si;                // exit status of the question
         std::string esperado;  // empty: the buffer is emptied
         bool pregunta;
     } casos[] = {
@@ -548,7 +542,9 @@ TEST_F(Dialogos, SaveAsksWhenTheAddedExtensionNamesAnExistingFile)
             std::vector<std::string> args = lineas(dir + "/pregunta");
             ASSERT_EQ(args.size(), 3u);
             EXPECT_EQ(args[1], "--no-markup");
-            EXPECT_EQ(args[2], "--text=El archivo " + dir + "/informe.csv ya existe. \xC2\xBF" "Desea reemplazarlo?");
+            EXPECT_EQ(args[2], "--text=El archivo " + dir +
+                                   "/informe.csv ya existe. \xC2\xBF"
+                                   "Desea reemplazarlo?");
         }
     }
 }

@@ -36,12 +36,14 @@ struct CasoRecta {
 TEST_F(Primitivas, RectaDrawsOnlyAxisLinesVerticalWithBothEndsHorizontalWithoutTheLast)
 {
     const CasoRecta casos[] = {
-        {5, 5, 5, 9, 5}, {5, 9, 5, 5, 5}, {5, 5, 9, 5, 4}, {9, 5, 5, 5, 4}, {5, 5, 9, 9, 0}, {5, 5, 5, 5, 0},
+        {5, 5, 5, 9, 5}, {5, 9, 5, 5, 5}, {5, 5, 9, 5, 4},
+        {9, 5, 5, 5, 4}, {5, 5, 9, 9, 0}, {5, 5, 5, 5, 0},
     };
     for (const CasoRecta& c : casos) {
         SDL_FillRect(s, nullptr, 0);
         Recta(s, c.x1, c.y1, c.x2, c.y2, ROJO);
-        EXPECT_EQ(cuentacolor(s, 0, 0, 40, 30, ROJO), c.pixeles) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(cuentacolor(s, 0, 0, 40, 30, ROJO), c.pixeles)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     }
     SDL_FillRect(s, nullptr, 0);
     Recta(s, 5, 5, 9, 5, ROJO);
@@ -81,15 +83,14 @@ TEST_F(Primitivas, VuelcagraficoSkipsMagentaAndNegativeCoordinatesAndHonoursRowL
     // A 3 x 2 part of a 4-wide image; the magenta pixel and a value differing only in the top
     // byte show the transparency rule exactly.
     const uint32_t imagen[] = {
-        0x111111, 0x00FF00FF, 0x333333, 0x999999,
-        0x444444, 0xFFFF00FF, 0x666666, 0x999999,
+        0x111111, 0x00FF00FF, 0x333333, 0x999999, 0x444444, 0xFFFF00FF, 0x666666, 0x999999,
     };
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 1, 2, 3));
     vuelcagrafico(s, 1, 1, 3, 2, 4, imagen);
     EXPECT_EQ(GetPixel(s, 1, 1), 0x111111u);
-    EXPECT_EQ(GetPixel(s, 2, 1), 0x010203u);   // transparent
+    EXPECT_EQ(GetPixel(s, 2, 1), 0x010203u);  // transparent
     EXPECT_EQ(GetPixel(s, 3, 1), 0x333333u);
-    EXPECT_EQ(GetPixel(s, 4, 1), 0x010203u);   // outside the width
+    EXPECT_EQ(GetPixel(s, 4, 1), 0x010203u);    // outside the width
     EXPECT_EQ(GetPixel(s, 2, 2), 0x00FF00FFu);  // top byte differs: drawn, top byte lost
     EXPECT_EQ(GetPixel(s, 3, 2), 0x666666u);
 
@@ -114,9 +115,10 @@ TEST_F(Primitivas, SetpalrgbPacksRedGreenBlueAndPaletteHoldsTheFixedEntries)
         uint32_t color;
     };
     const Entrada esperadas[] = {
-        {51, 0xCCAA9C}, {79, 0xACB2BC}, {141, 0xBCBEE4}, {164, 0x96B691}, {165, 0xD60A86}, {166, 0x070E35},
-        {168, 0x008281}, {178, 0x000035}, {208, 0x000000}, {212, 0x404040}, {216, 0x808080}, {223, 0xF0F0F0},
-        {224, 0xFF0000}, {227, 0xFFCC00}, {233, 0x0099FF}, {238, 0x330033}, {239, 0x000000},
+        {51, 0xCCAA9C},  {79, 0xACB2BC},  {141, 0xBCBEE4}, {164, 0x96B691}, {165, 0xD60A86},
+        {166, 0x070E35}, {168, 0x008281}, {178, 0x000035}, {208, 0x000000}, {212, 0x404040},
+        {216, 0x808080}, {223, 0xF0F0F0}, {224, 0xFF0000}, {227, 0xFFCC00}, {233, 0x0099FF},
+        {238, 0x330033}, {239, 0x000000},
     };
     for (const Entrada& e : esperadas) EXPECT_EQ(palrgb[e.indice], e.color) << e.indice;
     for (int i = 0; i < 256; i++) EXPECT_EQ(paleta_general[i].unused, 0);
@@ -134,7 +136,8 @@ static Extension escribeymide(SDL_Surface* t, const char* texto, uint8_t rotacio
     Extension e = {0, 0};
     for (int y = 0; y < t->h; y++)
         for (int x = 0; x < t->w; x++)
-            if (GetPixel(t, x, y) == 0xFFFFFF) e.ancho = std::max(e.ancho, x - 9), e.alto = std::max(e.alto, y - 9);
+            if (GetPixel(t, x, y) == 0xFFFFFF)
+                e.ancho = std::max(e.ancho, x - 9), e.alto = std::max(e.alto, y - 9);
     return e;
 }
 

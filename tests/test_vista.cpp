@@ -25,15 +25,17 @@ TEST(Tonos, BoundariesFallAtMultiplesOfTheSelectedHoursOverFifteen)
         int32_t total, horas;
         uint8_t tono;
     };
-    const Caso casos[] = {{1, 120, 0}, {7, 120, 0}, {8, 120, 1}, {15, 120, 1}, {16, 120, 2},
-                          {119, 120, 14}, {120, 120, 15}, {240, 120, 15}, {1, 1, 15}};
-    for (const Caso& c : casos) EXPECT_EQ(tonosombra(c.total, c.horas), c.tono) << c.total << "/" << c.horas;
+    const Caso casos[] = {{1, 120, 0},    {7, 120, 0},    {8, 120, 1},
+                          {15, 120, 1},   {16, 120, 2},   {119, 120, 14},
+                          {120, 120, 15}, {240, 120, 15}, {1, 1, 15}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(tonosombra(c.total, c.horas), c.tono) << c.total << "/" << c.horas;
 }
 
 TEST_F(Vista, NoShadeShowsTheModelGreyFullShadeBlackOneHourRed)
 {
-    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);   // every selected hour
-    mapahoras[0][20][11] = 1u << (PRUEBA_ORTO - 1);             // one hour in January
+    ponsombra(10, 20, PRUEBA_ORTO, PRUEBA_ORTO + PRUEBA_LUZ);  // every selected hour
+    mapahoras[0][20][11] = 1u << (PRUEBA_ORTO - 1);            // one hour in January
     volcadopantv2(0, 0, 1, 0, pantcalend1);
     EXPECT_EQ(hsolanual[0], 12 * PRUEBA_LUZ);
     EXPECT_EQ(GetPixel(pantcalend1, 10, 20), palrgb[239]);

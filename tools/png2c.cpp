@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     const unsigned total = imagen.width * imagen.height;
     std::fprintf(salida, "// Generated from %s (%ux%u); do not edit.\n", argv[1], imagen.width,
                  imagen.height);
-    std::fprintf(salida, "#include \"assets/artwork.h\"\n\nconst uint32_t %s[%u] = {\n", argv[2], total);
+    std::fprintf(salida, "#include \"assets/artwork.h\"\n\nconst uint32_t %s[%u] = {\n", argv[2],
+                 total);
     for (unsigned i = 0; i < total; i++) {
         const uint8_t* p = &pixeles[4 * i];
         uint32_t v = p[3] == 0 ? MAGENTA : (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);

@@ -19,15 +19,13 @@ static std::vector<int32_t> sumaluz;   // light decoded so far per pixel, for th
 
 static void escribe32(std::vector<uint8_t>* f, size_t ofs, uint32_t v)
 {
-    for (int32_t i = 0; i < 4; i++)
-        (*f)[ofs + i] = (uint8_t)(v >> (8 * i));
+    for (int32_t i = 0; i < 4; i++) (*f)[ofs + i] = (uint8_t)(v >> (8 * i));
 }
 
 static uint32_t lee32(const std::vector<uint8_t>* f, size_t ofs)
 {
     uint32_t v = 0;
-    for (int32_t i = 0; i < 4; i++)
-        v |= (uint32_t)(*f)[ofs + i] << (8 * i);
+    for (int32_t i = 0; i < 4; i++) v |= (uint32_t)(*f)[ofs + i] << (8 * i);
     return v;
 }
 
@@ -119,8 +117,7 @@ static void agregamapa()
 {
     size_t inicio = destino->size();
     destino->resize(inicio + 4 * mapa.size());
-    for (size_t i = 0; i < mapa.size(); i++)
-        escribe32(destino, inicio + 4 * i, mapa[i]);
+    for (size_t i = 0; i < mapa.size(); i++) escribe32(destino, inicio + 4 * i, mapa[i]);
 }
 
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
@@ -130,8 +127,7 @@ void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
     escribecabecera(op, fichero);
     destino = fichero;
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++)
-        cuadros += (size_t)mescuadros[m];
+    for (int32_t m = 0; m < MESES; m++) cuadros += (size_t)mescuadros[m];
     if (op->tipo == TIPO_MAPA) {
         mapa.assign((size_t)MESES * PIXELES, 0);
         sumaluz.assign(PIXELES, 0);
@@ -147,8 +143,7 @@ void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
 static size_t primercuadro(const std::vector<uint8_t>* f)
 {
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++)
-        cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
+    for (int32_t m = 0; m < MESES; m++) cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
     return cuadros ? lee32(f, OFS_DATOS) : 0;
 }
 
@@ -203,8 +198,7 @@ static bool trunca(std::vector<uint8_t>* f, int32_t largo)
 static bool rompeindice(std::vector<uint8_t>* f, int32_t)
 {
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++)
-        cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
+    for (int32_t m = 0; m < MESES; m++) cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
     if (cuadros == 0) return false;
     uint32_t largo = (uint32_t)f->size();
     for (size_t e = 0; e < cuadros; e++)
@@ -244,10 +238,7 @@ int32_t buscaroto(const char* nombre)
     return -1;
 }
 
-bool rotopidecuadros(int32_t clase)
-{
-    return rotos[clase].cuadros;
-}
+bool rotopidecuadros(int32_t clase) { return rotos[clase].cuadros; }
 
 bool rompefichero(int32_t clase, int32_t parametro, std::vector<uint8_t>* fichero)
 {

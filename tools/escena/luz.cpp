@@ -27,8 +27,7 @@ static void marcasombras(const Sol* sol)
     double pendiente = lateral / std::fabs(avance);
     float caida = (float)(std::tan(sol->elevacion * GRADO) * METROS_PIXEL *
                           std::sqrt(1.0 + pendiente * pendiente));
-    for (int32_t i = 0; i < largo; i++)
-        desvio[i] = (int32_t)std::lround(pendiente * i);
+    for (int32_t i = 0; i < largo; i++) desvio[i] = (int32_t)std::lround(pendiente * i);
     int32_t total = desvio[largo - 1];
     int32_t bmin = total > 0 ? -total : 0, bmax = total > 0 ? ancho - 1 : ancho - 1 - total;
     const float* altura = &alturas[0][0];

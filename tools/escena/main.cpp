@@ -29,8 +29,7 @@ static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
     for (int32_t m = 0; m < MESES; m++) {
         meses += mescuadros[m] > 0;
         cuadros += mescuadros[m];
-        for (int32_t d = 0; d < DIAS; d++)
-            dias += diacuadros[m][d] > 0;
+        for (int32_t d = 0; d < DIAS; d++) dias += diacuadros[m][d] > 0;
     }
     std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s\n", op->salida, op->tipo,
                 meses, dias, cuadros, fichero->size(),

@@ -47,8 +47,7 @@ static void siembra(uint32_t semilla)
 {
     azar = semilla * 2654435761u ^ 0x9E3779B9u;
     if (azar == 0) azar = 1;
-    for (int32_t i = 0; i < 8; i++)
-        aleatorio();
+    for (int32_t i = 0; i < 8; i++) aleatorio();
 }
 
 static void trazacontorno()
@@ -79,8 +78,7 @@ static int32_t trazacalles(int32_t largo, int32_t manzanamin, int32_t manzanamax
     int32_t n = 0, pos = entre(10, 40), inicio = 0;
     while (pos < largo && n < MAX_CALLES) {
         int32_t ancho = entre(12, 22);
-        for (int32_t i = pos; i < pos + ancho && i < largo; i++)
-            escalle[i] = 1;
+        for (int32_t i = pos; i < pos + ancho && i < largo; i++) escalle[i] = 1;
         if (pos > inicio) tramos[n++] = {inicio, pos};
         inicio = pos + ancho;
         pos = inicio + entre(manzanamin, manzanamax);
@@ -237,11 +235,9 @@ static_assert(sizeof(tiposmanzana) / sizeof(tiposmanzana[0]) == 4, "one entry pe
 static void llenamanzana(const Rect* m, bool patio)
 {
     int32_t total = 0;
-    for (int32_t t = 0; t < TIPOS; t++)
-        total += tiposmanzana[t].peso;
+    for (int32_t t = 0; t < TIPOS; t++) total += tiposmanzana[t].peso;
     int32_t tiro = entre(0, total - 1), t = 0;
-    while (tiro >= tiposmanzana[t].peso)
-        tiro -= tiposmanzana[t++].peso;
+    while (tiro >= tiposmanzana[t].peso) tiro -= tiposmanzana[t++].peso;
     if (patio && llenapatio(m)) return;
     if (!tiposmanzana[t].llena(m)) llenahilera(m);
 }

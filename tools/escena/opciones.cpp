@@ -58,10 +58,7 @@ static bool leetipo(const char* v)
     return true;
 }
 
-static bool leelatitud(const char* v)
-{
-    return leereal(v, -90.0, 90.0, &opciones.lugar.latitud);
-}
+static bool leelatitud(const char* v) { return leereal(v, -90.0, 90.0, &opciones.lugar.latitud); }
 
 static bool leelongitud(const char* v)
 {
@@ -73,10 +70,7 @@ static bool leezona(const char* v)
     return leereal(v, -ZONA_MAXIMA, ZONA_MAXIMA, &opciones.lugar.zona);
 }
 
-static bool leedias(const char* v)
-{
-    return leelista(v, DIAS, opciones.dias, &primerdia);
-}
+static bool leedias(const char* v) { return leelista(v, DIAS, opciones.dias, &primerdia); }
 
 static bool leemeses(const char* v)
 {

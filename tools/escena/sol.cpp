@@ -14,10 +14,7 @@ int32_t diaorto[MESES][DIAS];
 int32_t dialuz[MESES][DIAS];
 int32_t mescuadros[MESES];
 
-bool esbisiesto(int32_t anio)
-{
-    return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0;
-}
+bool esbisiesto(int32_t anio) { return (anio % 4 == 0 && anio % 100 != 0) || anio % 400 == 0; }
 
 static double diajuliano(int32_t anio, int32_t mes, int32_t dia, double horaut)
 {

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <vector>
 
-enum : int32_t { RELLENO_IMAGEN = 0x80 };  // picture byte; read as frames: runs of 128 pixels of light 128
+enum : int32_t {
+    RELLENO_IMAGEN = 0x80
+};  // picture byte; read as frames: runs of 128 pixels of light 128
 
 static std::vector<int32_t>* totales = nullptr;
 
