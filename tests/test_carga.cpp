@@ -5,9 +5,11 @@
 
 #include "app/estado.h"
 #include "app/layout.h"
+#include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
+#include "engine/umbrales.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "scene/carga.h"
@@ -254,4 +256,46 @@ TEST_F(Carga, BothDataTypesOfOneSceneGiveTheSameCalendarsAndHourMap)
     EXPECT_TRUE(std::equal(meses1.begin(), meses1.end(), &onscrmeses[0][0]));
     EXPECT_EQ(maskhoras[0], mascara1);
     EXPECT_EQ(fondo, fondo1);
+}
+
+// A reload leaves nothing of the scene before it: thresholds, area, marked points, layers and
+// the pending interface state go, and the hour map is the new scene's alone.
+TEST_F(Carga, ReloadStartsFromNothingOfThePreviousScene)
+{
+    preparaselector({});
+    std::string uno = haceescena("uno.olu", "--dias 8,22 --semilla 3");
+    std::string dos = haceescena("dos.olu", "--dias 15 --semilla 5");
+    std::ofstream(carpeta + "/respuestas") << dos << "\n" << uno << "\n" << dos << "\n";
+    pulsa(SDLK_o);
+    esperaprimeraescena();
+    std::vector<uint32_t> mapados(&mapahoras[0][0][0], &mapahoras[0][0][0] + 12 * 600 * 800);
+    int32_t fondodos = fondo;
+    pulsa(SDLK_o);
+    esperaprimeraescena();
+    ASSERT_FALSE(std::equal(mapados.begin(), mapados.end(), &mapahoras[0][0][0]));
+
+    limhsoldia = 4, chkhsoldia = 1, limhsmbdia = 2, chkhsmbdia = 1;
+    pintarec = AREA_DEFINIDA, xarea1 = 10, yarea1 = 20, xarea2 = 30, yarea2 = 40;
+    clips = 2, clipon = 1;
+    capason = CAPA_ESCENA | CAPA_SOL_MIN, alpha[2] = 40, onalpha = 3;
+    botones = 0x7F, espera = 1, ventana = 1;
+    protocolocarga();
+
+    EXPECT_EQ(llamadas(), 3);
+    EXPECT_EQ(limhsoldia + chkhsoldia + limhsmbdia + chkhsmbdia, 0);
+    EXPECT_EQ(pintarec, AREA_NINGUNA);
+    EXPECT_EQ(xarea1, 0);
+    EXPECT_EQ(yarea1, 0);
+    EXPECT_EQ(xarea2, ANCHO_MODELO - 1);
+    EXPECT_EQ(yarea2, ALTO_MODELO - 1);
+    EXPECT_EQ(clips, 0);
+    EXPECT_EQ(clipon, 0);
+    EXPECT_EQ(capason, uint32_t(CAPA_ESCENA));
+    EXPECT_EQ(alpha[2], 255);
+    EXPECT_EQ(onalpha, 0);
+    EXPECT_EQ(botones, 0u);
+    EXPECT_EQ(espera, 0);
+    EXPECT_EQ(ventana, 0);
+    EXPECT_TRUE(std::equal(mapados.begin(), mapados.end(), &mapahoras[0][0][0]));
+    EXPECT_EQ(fondo, fondodos);
 }
