@@ -94,28 +94,31 @@ constexpr int32_t BOTON_LADO = 32, BOTON_UMBRAL_ANCHO = 64;
 constexpr Punto BOTON_DESPLAZ[7] = {{0, 0},  {35, 0},  {70, 0},  {105, 0},
                                     {0, 31}, {140, 0}, {140, 31}};
 constexpr int32_t UMBRAL_DX = 183, UMBRAL_SOL_DY = 10, UMBRAL_SOMBRA_DY = 41;  // the two numbers
-static_assert(dentro(HIT_ABRIR, mas(POS_BOTONERA, BOTON_DESPLAZ[0]), BOTON_LADO, BOTON_LADO),
-              "open");
-static_assert(dentro(HIT_INFORME, mas(POS_BOTONERA, BOTON_DESPLAZ[1]), BOTON_LADO, BOTON_LADO),
-              "report");
-static_assert(dentro(HIT_IMAGEN, mas(POS_BOTONERA, BOTON_DESPLAZ[2]), BOTON_LADO, BOTON_LADO),
-              "image");
-static_assert(dentro(HIT_MARCAR, mas(POS_BOTONERA, BOTON_DESPLAZ[3]), BOTON_LADO, BOTON_LADO),
-              "marking");
-static_assert(dentro(HIT_AYUDA, mas(POS_BOTONERA, BOTON_DESPLAZ[4]), BOTON_LADO, BOTON_LADO),
-              "help");
-static_assert(dentro(HIT_SOL_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO,
-                     BOTON_LADO),
-              "sun switch");
-static_assert(dentro(HIT_SOL_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[5]), BOTON_UMBRAL_ANCHO,
-                     BOTON_LADO),
-              "sun counter");
-static_assert(dentro(HIT_SOMBRA_SWITCH, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO,
-                     BOTON_LADO),
-              "shade switch");
-static_assert(dentro(HIT_SOMBRA_CONTADOR, mas(POS_BOTONERA, BOTON_DESPLAZ[6]), BOTON_UMBRAL_ANCHO,
-                     BOTON_LADO),
-              "shade counter");
+// Each hit range of the bar against the frame of the button it belongs to.
+struct BotonHit {
+    Rango hit;
+    int32_t boton;  // index into BOTON_DESPLAZ
+    int32_t ancho;  // frame width
+};
+constexpr BotonHit HITS_BOTONES[] = {
+    {HIT_ABRIR, 0, BOTON_LADO},
+    {HIT_INFORME, 1, BOTON_LADO},
+    {HIT_IMAGEN, 2, BOTON_LADO},
+    {HIT_MARCAR, 3, BOTON_LADO},
+    {HIT_AYUDA, 4, BOTON_LADO},
+    {HIT_SOL_SWITCH, 5, BOTON_UMBRAL_ANCHO},
+    {HIT_SOL_CONTADOR, 5, BOTON_UMBRAL_ANCHO},
+    {HIT_SOMBRA_SWITCH, 6, BOTON_UMBRAL_ANCHO},
+    {HIT_SOMBRA_CONTADOR, 6, BOTON_UMBRAL_ANCHO},
+};
+constexpr bool botonesdentro()
+{
+    for (const BotonHit& b : HITS_BOTONES)
+        if (!dentro(b.hit, mas(POS_BOTONERA, BOTON_DESPLAZ[b.boton]), b.ancho, BOTON_LADO))
+            return false;
+    return true;
+}
+static_assert(botonesdentro(), "every hit range of the bar lies within its button's frame");
 static_assert(dentro(HIT_BOTONERA, POS_BOTONERA, BOTONERA.ancho, BOTONERA.alto), "button bar");
 static_assert(POS_BOTONERA.x == BOTONERA.x && POS_BOTONERA.y == BOTONERA.y, "button bar corner");
 
