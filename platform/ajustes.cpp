@@ -15,6 +15,7 @@ char ajuste_web[LARGO_AJUSTE];
 char ajuste_mail[LARGO_AJUSTE];
 char ajuste_dialogo[LARGO_AJUSTE];
 char ajuste_abridor[LARGO_AJUSTE];
+char ajuste_video[LARGO_AJUSTE];
 
 const char* const FUENTE_WINDOWS = "C:/WINDOWS/Fonts/arial.ttf";
 const char* const FUENTE_RESERVA =
@@ -51,6 +52,7 @@ static const Ajuste AJUSTES[] = {
     {"OMBRALUMINA_MAIL", ajuste_mail, "contacto@ombralumina.es", nullptr},
     {"OMBRALUMINA_DIALOGO", ajuste_dialogo, "zenity", nullptr},
     {"OMBRALUMINA_ABRIDOR", ajuste_abridor, "xdg-open", nullptr},
+    {"SDL_VIDEODRIVER", ajuste_video, "", nullptr},
 };
 
 // Takes the variable's value when it is set, not empty and fits; a cut path would name

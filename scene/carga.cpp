@@ -11,6 +11,8 @@
 #include "engine/motor.h"
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
+#include "panels/linea.h"
+#include "platform/archivo.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -82,15 +84,18 @@ static bool esperaorden()
     }
 }
 
-// The waiting state: background and button bar only, until a read attempt is accepted.
+// The waiting state: background and button bar, and the last dialog's notice until the next
+// order, until a read attempt is accepted. Only a name the dialog gave is read: one it left in
+// the buffer is the previous attempt's.
 static void esperaescena()
 {
     for (;;) {
         pintafondocompleto();
         pintabotonera();
+        if (avisodialogo[0]) avisa(avisodialogo);
         SDL_Flip(pantalla);
         if (esperaorden()) salconerror(nullptr);
-        if (nombre_arch_reg[0] == 0) {
+        if (!dialogoelegido || nombre_arch_reg[0] == 0) {
             botones = 0;
             continue;
         }
@@ -114,26 +119,26 @@ static ResultadoLectura rechaza(uint8_t codigo)
     return LECTURA_RECHAZADA;
 }
 
-// Length of the file, or -1 when it cannot be opened or measured (or does not fit 32 bits).
-static int32_t midearchivo(const char* nombre)
+// What can be a scene, checked before anything is allocated for it: a readable regular file
+// (else code 4: a FIFO, a device or a directory is never opened for reading) no longer than a
+// scene can be (else code 5). 0 with the length in *largo when it passes.
+static uint8_t compruebaarchivo(const char* nombre, int32_t* largo)
 {
-    FILE* f = std::fopen(nombre, "rb");
-    if (!f) return -1;
-    long largo = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) largo = std::ftell(f);
-    std::fclose(f);
-    return (largo < 0 || largo > INT32_MAX) ? -1 : int32_t(largo);
+    int64_t medido = midearchivo(nombre);
+    if (medido < 0) return ERROR_ABRIR;
+    if (medido > LARGO_MAXIMO_ESCENA) return ERROR_DANADO;
+    *largo = int32_t(medido);
+    return 0;
 }
 
 // Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
 static ResultadoLectura intentalectura(bool recarga)
 {
     descartabuffer();
-    int32_t largo = midearchivo(nombre_arch_reg);
-    if (largo < 0) {
-        if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
-        return rechaza(ERROR_ABRIR);
-    }
+    int32_t largo = 0;
+    uint8_t fallo = compruebaarchivo(nombre_arch_reg, &largo);
+    if (fallo == ERROR_ABRIR && recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
+    if (fallo != 0) return rechaza(fallo);
     punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
     if (!punt1) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
     punt4 = reinterpret_cast<uint32_t*>(punt1);
@@ -205,6 +210,13 @@ void esperaprimeraescena()
     iniciaescena(true);
 }
 
+bool cargaelegida()
+{
+    if (intentalectura(false) != LECTURA_ACEPTADA) return false;
+    iniciaescena(true);
+    return true;
+}
+
 // Everything of the previous scene goes: each owner resets its own state, then the buffer.
 static void reiniciaescena()
 {
@@ -225,7 +237,8 @@ void protocolocarga()
     reiniciaescena();
     nombre_arch_reg[0] = 0;
     abredialogo();
-    bool aceptado = nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
+    bool aceptado =
+        dialogoelegido && nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
     if (!aceptado) {
         botones = 0;
         esperaescena();

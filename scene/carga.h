@@ -10,3 +10,7 @@ extern char* namereg;
 
 void esperaprimeraescena();  // start-up: waits until a scene is loaded and drawn
 void protocolocarga();       // reload from the open button
+// The file named in nombre_arch_reg as start-up takes a chosen one: the read attempt (a refusal
+// shows its notice, which waits for its close box) and, once accepted, the first screen of the
+// scene. False when it was refused.
+bool cargaelegida();
