@@ -53,11 +53,14 @@ static bool esordenabrir(const SDL_Event& e)
     return e.button.button == SDL_BUTTON_LEFT && HIT_ABRIR.contiene(xm, ym);
 }
 
-// The open button drawn pressed, then the dialog.
+// The open button drawn pressed, then the dialog; the order ends the last dialog's notice.
 static void atiendeordenabrir()
 {
     tiempo = 0;
     botones |= BOTON_ABRIR;
+    avisodialogo[0] = 0;
+    restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
+                   LINEA_ESTADO.alto);
     pintabotonera();
     SDL_Flip(pantalla);
     abredialogo();
