@@ -10,6 +10,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "messages/ayuda.h"
 #include "panels/botonera.h"
 #include "panels/graficas.h"
 #include "panels/linea.h"
@@ -55,6 +56,21 @@ static void actualizaenlace(int32_t x, int32_t y)
     }
 }
 
+// Keys of the main loop, by symbol; every other key is ignored.
+struct Tecla {
+    SDLKey simbolo;
+    void (*accion)();
+};
+static const Tecla TECLAS[] = {
+    {SDLK_i, entraayuda},
+};
+
+static void pulsatecla(SDLKey simbolo)
+{
+    for (const Tecla& t : TECLAS)
+        if (t.simbolo == simbolo) t.accion();
+}
+
 static void sueltaderecho(const SDL_Event& e)
 {
     if (clipon != 1 || clips == 0) return;
@@ -74,6 +90,7 @@ static void atiendeevento(const SDL_Event& e)
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_RIGHT) sueltaderecho(e);
         break;
+    case SDL_KEYDOWN: pulsatecla(e.key.keysym.sym); break;
     case SDL_QUIT: salir = 1; break;
     default: break;
     }

@@ -147,3 +147,29 @@ static_assert(POS_CIERRE.x == POS_MENSAJE_CAJA.x + CIERRE_DESPLAZ.x &&
 static_assert(HIT_CIERRE.x1 == POS_CIERRE.x && HIT_CIERRE.x2 == POS_CIERRE.x + CIERRE_LADO &&
                   HIT_CIERRE.y1 == POS_CIERRE.y && HIT_CIERRE.y2 == POS_CIERRE.y + CIERRE_LADO,
               "close box");
+
+// Help mode: the general panel, the balloon at the top, and per region the hit range and the
+// rectangle it darkens (the two differ by a pixel or more; both count as they stand).
+constexpr Punto POS_PANEL_AYUDA = {5, 284};
+constexpr Punto POS_GLOBO = {5, 5};
+constexpr int32_t GLOBO_ANCHO = 791;  // the box sprite's last column is transparent
+constexpr Rango AYUDA_HIT_MODELO = {0, 799, 0, 599};
+constexpr Rectangulo AYUDA_OSCURO_MODELO = {0, 0, 800, 600};
+constexpr Rango AYUDA_HIT_ESCALAS = {0, 799, 615, 663};
+constexpr Rectangulo AYUDA_OSCURO_ESCALAS = {0, 613, 800, 41};
+constexpr Rango AYUDA_HIT_CALENDARIO = {0, 353, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_CALENDARIO = {0, 654, 354, 98};
+constexpr Rango AYUDA_HIT_RESUMEN = {355, 444, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_RESUMEN = {354, 654, 91, 98};
+constexpr Rango AYUDA_HIT_CALENDARIO_AREA = {446, 799, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_CALENDARIO_AREA = {445, 654, 355, 98};
+constexpr Rango AYUDA_HIT_GRAFICA_ESCENA = {807, 1014, 38, 180};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_ESCENA = {806, 37, 209, 137};
+constexpr Rango AYUDA_HIT_GRAFICA_AREA = {807, 1014, 186, 328};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_AREA = {806, 175, 209, 137};
+constexpr Rango AYUDA_HIT_GRAFICA_PUNTO = {807, 1014, 334, 493};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_PUNTO = {806, 315, 209, 180};
+constexpr Rango AYUDA_HIT_DIAGRAMA = {807, 1014, 501, 683};
+constexpr Rectangulo AYUDA_OSCURO_DIAGRAMA = {806, 500, 209, 184};
+constexpr Rango AYUDA_HIT_SLIDERS = {0, 799, 601, 613};
+constexpr Rectangulo AYUDA_OSCURO_SLIDERS = {0, 600, 800, 14};
