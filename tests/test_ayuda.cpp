@@ -422,3 +422,19 @@ TEST_F(AyudaBucle, WindowCloseInsideHelpEndsTheViewerAfterTheFrame)
     EXPECT_TRUE(barraigual(tomavista(pantalla), suelto));
     EXPECT_FALSE(cuadroprincipal());
 }
+
+// Help mode entered long after the last one still waits a frame per turn, rather than running
+// turns back to back until the frame clock has caught up with the pause.
+TEST_F(Ayuda, TurnsArePacedAlsoAfterALongPause)
+{
+    EXPECT_EQ(ejecuta({{tecla(SDLK_ESCAPE)}}), 0);
+    SDL_Delay(400);
+    uint32_t inicio = SDL_GetTicks();
+    EXPECT_EQ(ejecuta({{tecla(SDLK_o)},
+                       {tecla(SDLK_o)},
+                       {tecla(SDLK_o)},
+                       {tecla(SDLK_o)},
+                       {tecla(SDLK_ESCAPE)}}),
+              0);
+    EXPECT_GE(SDL_GetTicks() - inicio, 4u * 33u - 8u);
+}
