@@ -56,6 +56,8 @@ struct Ayuda {
     bool cerrada;          // the window was closed
 };
 
+static const SDL_Rect PANTALLA_ENTERA = {0, 0, ANCHO_PANTALLA, ALTO_PANTALLA};
+
 static SDL_Rect rectsdl(const Rectangulo& r)
 {
     return {Sint16(r.x), Sint16(r.y), Uint16(r.ancho), Uint16(r.alto)};
@@ -146,7 +148,7 @@ int informacion()
     if (!creasuperficies(a)) return 0;
     SDL_FillRect(a.oscuro, nullptr, 0);
     SDL_SetAlpha(a.oscuro, SDL_SRCALPHA, ALFA_OSCURO);
-    a.resalte = {0, 0, ANCHO_PANTALLA, ALTO_PANTALLA};
+    a.resalte = PANTALLA_ENTERA;
     if (copiarect(pantalla, a.guardada, a.resalte) != 0)
         std::snprintf(texto, sizeof texto, "ERROR blit info1\n");
     pintapanel();
@@ -159,7 +161,7 @@ int informacion()
         Espera_Frames();
         if (a.hecho) break;
     }
-    if (copiarect(a.guardada, pantalla, {0, 0, ANCHO_PANTALLA, ALTO_PANTALLA}) != 0)
+    if (copiarect(a.guardada, pantalla, PANTALLA_ENTERA) != 0)
         std::snprintf(texto, sizeof texto, "ERROR blit info3\n");
     SDL_FreeSurface(a.oscuro);
     SDL_FreeSurface(a.guardada);
