@@ -21,8 +21,6 @@
 
 #include <cstdio>
 
-uint8_t salir;
-
 enum : uint8_t { BLOQUE_PUNTO_PCT = 1 * VALORES_BLOQUE };
 
 // A deferred recomputation: its counter, the frames it waits, whether it needs an area, the

@@ -2,10 +2,9 @@
 // that region darkened and its explanation in a balloon; the screen is put back on leaving.
 #include "messages/ayuda.h"
 
-#include "app/bucle.h"
 #include "app/estado.h"
-#include "app/inicio.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "messages/mensajes.h"
 #include "panels/botonera.h"
@@ -16,19 +15,19 @@
 #include <cstdio>
 
 enum : uint8_t {
-    ENTRADA_PANEL = 0, // catalogue entry of the general panel
-    BANDAS_PANEL = 37, // its middle bands: rows 284 to 595
-    ALFA_OSCURO = 128, // the darkening layer halves what it covers
-    BANDA_GLOBO = 8,   // rows per middle band of a box
-    BORDES_GLOBO = 16, // rows of its top and bottom edges together
+    ENTRADA_PANEL = 0,  // catalogue entry of the general panel
+    BANDAS_PANEL = 37,  // its middle bands: rows 284 to 595
+    ALFA_OSCURO = 128,  // the darkening layer halves what it covers
+    BANDA_GLOBO = 8,    // rows per middle band of a box
+    BORDES_GLOBO = 16,  // rows of its top and bottom edges together
 };
 
 // A region of the screen: where a click hits it, what it darkens, what it explains.
 struct RegionAyuda {
     Rango hit;
     Rectangulo oscuro;
-    uint8_t entrada; // catalogue entry of its balloon
-    uint8_t bandas;  // middle bands of the balloon
+    uint8_t entrada;  // catalogue entry of its balloon
+    uint8_t bandas;   // middle bands of the balloon
 };
 
 // Tested in this order; no two hit ranges overlap.
@@ -48,12 +47,12 @@ static_assert(sizeof(REGIONES_AYUDA) / sizeof(REGIONES_AYUDA[0]) == 10, "ten exp
 
 // State of one run of help mode.
 struct Ayuda {
-    SDL_Surface* oscuro;   // black, alpha 128
-    SDL_Surface* guardada; // the screen as it was on entry
-    SDL_Rect resalte;      // the rectangle darkened last
-    SDL_Rect globo;        // the balloon shown last; no rows before the first
-    bool hecho;            // leave after this turn
-    bool cerrada;          // the window was closed
+    SDL_Surface* oscuro;    // black, alpha 128
+    SDL_Surface* guardada;  // the screen as it was on entry
+    SDL_Rect resalte;       // the rectangle darkened last
+    SDL_Rect globo;         // the balloon shown last; no rows before the first
+    bool hecho;             // leave after this turn
+    bool cerrada;           // the window was closed
 };
 
 static const SDL_Rect PANTALLA_ENTERA = {0, 0, ANCHO_PANTALLA, ALTO_PANTALLA};
@@ -86,7 +85,7 @@ static bool creasuperficies(Ayuda& a)
 
 static int copiarect(SDL_Surface* de, SDL_Surface* a, SDL_Rect r)
 {
-    SDL_Rect destino = r; // the blit clips its destination in place
+    SDL_Rect destino = r;  // the blit clips its destination in place
     return SDL_BlitSurface(de, &r, a, &destino);
 }
 
@@ -137,8 +136,7 @@ static void atiendeayuda(Ayuda& a, const SDL_Event& e)
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) sueltaclick(a, e.button.x, e.button.y);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -155,7 +153,7 @@ int informacion()
     SDL_Flip(pantalla);
     while (true) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) // also what follows ESC or a close in the same turn
+        while (SDL_PollEvent(&e))  // also what follows ESC or a close in the same turn
             atiendeayuda(a, e);
         SDL_Flip(pantalla);
         Espera_Frames();

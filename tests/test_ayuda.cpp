@@ -12,16 +12,16 @@
 #include <cstring>
 #include <vector>
 
-using Vista = std::vector<uint8_t>; // the screen's pixels, row after row, 3 bytes each
+using Vista = std::vector<uint8_t>;  // the screen's pixels, row after row, 3 bytes each
 using Turno = std::vector<SDL_Event>;
 
-static std::vector<Turno> guion;  // what the user does in each turn
-static size_t turno;              // flips seen so far
-static std::vector<Vista> vistas; // the screen at each flip
-static bool grabando;             // help mode is being driven
-static int fallacreacion;         // the n-th surface made from now on fails; 0 none
+static std::vector<Turno> guion;   // what the user does in each turn
+static size_t turno;               // flips seen so far
+static std::vector<Vista> vistas;  // the screen at each flip
+static bool grabando;              // help mode is being driven
+static int fallacreacion;          // the n-th surface made from now on fails; 0 none
 
-static constexpr size_t TURNOS_DE_SOBRA = 20; // a run that never ends is stopped by ESC
+static constexpr size_t TURNOS_DE_SOBRA = 20;  // a run that never ends is stopped by ESC
 
 static Vista tomavista(SDL_Surface* s)
 {
@@ -63,10 +63,7 @@ static SDL_Event boton(uint8_t tipo, int x, int y, uint8_t cual = SDL_BUTTON_LEF
     return e;
 }
 
-static SDL_Event suelta(int x, int y)
-{
-    return boton(SDL_MOUSEBUTTONUP, x, y);
-}
+static SDL_Event suelta(int x, int y) { return boton(SDL_MOUSEBUTTONUP, x, y); }
 
 static SDL_Event cierre()
 {
@@ -75,18 +72,20 @@ static SDL_Event cierre()
     return e;
 }
 
-extern "C" int __real_SDL_Flip(SDL_Surface* s);
-extern "C" SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r,
-                                                    Uint32 g, Uint32 b, Uint32 a);
+// The library's own functions under the names the linker's --wrap gives them, and the
+// stand-ins it sends every call to.
+extern "C" {
+int __real_SDL_Flip(SDL_Surface* s);
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a);
 
-// The linker sends every flip here: record the screen, then queue the next turn's events.
-extern "C" int __wrap_SDL_Flip(SDL_Surface* s)
+// Every flip: record the screen, then queue the next turn's events.
+int __wrap_SDL_Flip(SDL_Surface* s)
 {
     if (grabando && s == pantalla) {
         vistas.push_back(tomavista(s));
         if (turno < guion.size()) {
-            for (SDL_Event e : guion[turno])
-                SDL_PushEvent(&e);
+            for (SDL_Event e : guion[turno]) SDL_PushEvent(&e);
         } else if (turno == guion.size() + TURNOS_DE_SOBRA) {
             ADD_FAILURE() << "help mode did not end with its script";
             SDL_Event e = tecla(SDLK_ESCAPE);
@@ -97,11 +96,12 @@ extern "C" int __wrap_SDL_Flip(SDL_Surface* s)
     return __real_SDL_Flip(s);
 }
 
-extern "C" SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r,
-                                                    Uint32 g, Uint32 b, Uint32 a)
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a)
 {
     if (fallacreacion > 0 && --fallacreacion == 0) return nullptr;
     return __real_SDL_CreateRGBSurface(flags, w, h, bpp, r, g, b, a);
+}
 }
 
 static void empieza(std::vector<Turno> g)
@@ -143,8 +143,7 @@ static SDL_Surface* superficiecomo(const Vista& v)
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, ANCHO_PANTALLA, ALTO_PANTALLA, 24,
                                           f->Rmask, f->Gmask, f->Bmask, f->Amask);
     for (int y = 0; y < ALTO_PANTALLA; y++)
-        for (int x = 0; x < ANCHO_PANTALLA; x++)
-            PutPixel(s, x, y, pixelde(v, x, y));
+        for (int x = 0; x < ANCHO_PANTALLA; x++) PutPixel(s, x, y, pixelde(v, x, y));
     return s;
 }
 
@@ -194,27 +193,25 @@ struct Region {
     uint8_t entrada, bandas;
 };
 static const Region REGIONES[] = {
-    {0, 0, 799, 599, {0, 0, 800, 600}, 1, 4},          // model view
-    {0, 615, 799, 663, {0, 613, 800, 41}, 2, 6},       // colour scales
-    {0, 669, 353, 751, {0, 654, 354, 98}, 3, 6},       // main calendar
-    {355, 669, 444, 751, {354, 654, 91, 98}, 14, 1},   // hours summary
-    {446, 669, 799, 751, {445, 654, 355, 98}, 4, 4},   // area calendar
-    {807, 38, 1014, 180, {806, 37, 209, 137}, 5, 6},   // chart of the scene
-    {807, 186, 1014, 328, {806, 175, 209, 137}, 6, 6}, // chart of the area
-    {807, 334, 1014, 493, {806, 315, 209, 180}, 7, 7}, // chart of the point
-    {807, 501, 1014, 683, {806, 500, 209, 184}, 8, 4}, // hour diagram
-    {0, 601, 799, 613, {0, 600, 800, 14}, 15, 4},      // transparency sliders
+    {0, 0, 799, 599, {0, 0, 800, 600}, 1, 4},           // model view
+    {0, 615, 799, 663, {0, 613, 800, 41}, 2, 6},        // colour scales
+    {0, 669, 353, 751, {0, 654, 354, 98}, 3, 6},        // main calendar
+    {355, 669, 444, 751, {354, 654, 91, 98}, 14, 1},    // hours summary
+    {446, 669, 799, 751, {445, 654, 355, 98}, 4, 4},    // area calendar
+    {807, 38, 1014, 180, {806, 37, 209, 137}, 5, 6},    // chart of the scene
+    {807, 186, 1014, 328, {806, 175, 209, 137}, 6, 6},  // chart of the area
+    {807, 334, 1014, 493, {806, 315, 209, 180}, 7, 7},  // chart of the point
+    {807, 501, 1014, 683, {806, 500, 209, 184}, 8, 4},  // hour diagram
+    {0, 601, 799, 613, {0, 600, 800, 14}, 15, 4},       // transparency sliders
 };
 
-class Ayuda : public ::testing::Test
-{
-  protected:
+class Ayuda : public ::testing::Test {
+protected:
     static void SetUpTestSuite() { abrepantallaprueba(); }
     void SetUp() override
     {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         fallacreacion = 0;
         std::memset(texto, 0, sizeof texto);
         pintafondoprueba();
@@ -250,10 +247,9 @@ TEST_F(Ayuda, ClickOnEachRegionShowsItsEntryAndDarkensExactlyItsRectangle)
 // so no balloon or darkening of an earlier click is left behind.
 TEST_F(Ayuda, EachClickLeavesNoTraceOfTheRegionBefore)
 {
-    const int orden[] = {7, 3, 0, 1, 8, 5, 6, 9, 2, 4, 3}; // 8 (72 rows) then 4 (24 rows) first
+    const int orden[] = {7, 3, 0, 1, 8, 5, 6, 9, 2, 4, 3};  // 8 (72 rows) then 4 (24 rows) first
     std::vector<Turno> g;
-    for (int k : orden)
-        g.push_back({suelta(REGIONES[k].x1, REGIONES[k].y2)});
+    for (int k : orden) g.push_back({suelta(REGIONES[k].x1, REGIONES[k].y2)});
     g.push_back({tecla(SDLK_ESCAPE)});
     EXPECT_EQ(ejecuta(g), 0);
     ASSERT_EQ(vistas.size(), g.size() + 1);
@@ -363,16 +359,15 @@ TEST_F(Ayuda, WithoutItsSurfacesHelpModeSaysWhichAndDrawsNothing)
 
 // The key i in the main loop: the help button shows pressed while help mode lasts and normal
 // afterwards; a window close inside help mode ends the loop after that frame.
-class AyudaBucle : public Ayuda
-{
-  protected:
+class AyudaBucle : public Ayuda {
+protected:
     void SetUp() override
     {
         Ayuda::SetUp();
         salir = 0;
         botones = 0;
-        tiempo = 10; // no pressed looks to release
-        xm = 900;    // away from the model: no point readout
+        tiempo = 10;  // no pressed looks to release
+        xm = 900;     // away from the model: no point readout
         ym = 300;
         botonera(810, 685, 16);
         pulsado = tomavista(pantalla);
