@@ -126,7 +126,7 @@ static bool leecabecera(Rejilla* r)
     if (larga) return rechazaentrada(r->nombre, "palabra demasiado larga");
     for (int32_t k : {CLAVE_NCOLS, CLAVE_NROWS})
         if (!visto[k]) return rechazaentrada(r->nombre, "falta %s en la cabecera", claves[k]);
-    double sur;
+    double sur = 0;
     if (!leeentera(r, valor, CLAVE_NCOLS, &r->columnas) ||
         !leeentera(r, valor, CLAVE_NROWS, &r->filas) || !leetamanocelda(r, valor, visto) ||
         !leeesquina(r, valor, visto, CLAVE_XLLCORNER, r->dx, &r->oeste) ||
