@@ -12,6 +12,7 @@
 #include <vector>
 
 static const double SUELO_BANCO = 655.0; // metres above the sea of the benchmark's ground
+static const double PLAZO_ESTUDIO = 5.0; // seconds on one core the whole study may take
 
 // A surface model of 800 x 600 cells of 0.5 m: the synthetic district's heights on a plateau,
 // NODATA where the district has none, written once per run.
@@ -99,6 +100,7 @@ static void BM_estudiomodelo(benchmark::State& state)
     std::remove(salida.c_str());
     state.counters["cuadros"] = frames;
     state.counters["total_s"] = total.trabajo;
+    state.counters["parte_del_plazo"] = total.trabajo / PLAZO_ESTUDIO;
     state.counters["baselines"] = cociente(total);
     state.counters["lectura_s"] = lectura.trabajo;
     state.counters["sombras_s"] = cuadros.trabajo - luz.trabajo;

@@ -68,7 +68,7 @@ struct Opciones {
 };
 
 extern Opciones opciones;                // the options of this run
-extern double metrospixel;              // ground size of one pixel of the model being made
+extern double metrospixel;               // ground size of one pixel of the model being made
 extern float alturas[ALTO][ANCHO];       // height in metres, screen row from the top
 extern uint8_t clases[ALTO][ANCHO];      // what covers each pixel: CLASE_*
 extern uint8_t facetas[ALTO][ANCHO];     // roof slope of each pixel: FACETA_*
