@@ -3,11 +3,13 @@
 // frame, the coding of the frames), in seconds and as ratios to the baseline read of the map.
 #include "base.h"
 
+#include "engine/mapa.h"
 #include "tools/escena/escena.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,9 @@ static void BM_estudiomodelo(benchmark::State& state)
         state.SkipWithError("no surface model");
         return;
     }
-    Marcas total, lectura, cuadros, luz, codigo;
+    // The baseline reads the hour map: give it pages of its own, as a loaded scene would.
+    std::memset(pmapahoras, 1, (size_t)TAM_MAPA_GUARDADO);
+    Marcas total, lectura, escrito, cuadros, luz;
     std::vector<uint8_t> fichero, pixeles(PIXELES);
     int32_t frames = 0;
     for (auto _ : state) {
@@ -88,6 +92,7 @@ static void BM_estudiomodelo(benchmark::State& state)
         double tfichero = segundosdesde(t1);
         anota(&total, segundosdesde(t0));
         anota(&lectura, tlectura);
+        anota(&escrito, tfichero);
         Reloj::time_point t2 = Reloj::now();
         frames = calculacuadros(true, &pixeles);
         double tcuadros = segundosdesde(t2);
@@ -95,7 +100,6 @@ static void BM_estudiomodelo(benchmark::State& state)
         Reloj::time_point t3 = Reloj::now();
         calculacuadros(false, &pixeles);
         anota(&luz, segundosdesde(t3));
-        anota(&codigo, tfichero - tcuadros);
     }
     std::remove(salida.c_str());
     state.counters["cuadros"] = frames;
@@ -105,6 +109,6 @@ static void BM_estudiomodelo(benchmark::State& state)
     state.counters["lectura_s"] = lectura.trabajo;
     state.counters["sombras_s"] = cuadros.trabajo - luz.trabajo;
     state.counters["luz_s"] = luz.trabajo;
-    state.counters["codigo_s"] = codigo.trabajo;
+    state.counters["codigo_s"] = escrito.trabajo - cuadros.trabajo; // the file less its frames
 }
 BENCHMARK(BM_estudiomodelo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
