@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-static const double SUELO_BANCO = 655.0; // metres above the sea of the benchmark's ground
-static const double PLAZO_ESTUDIO = 5.0; // seconds on one core the whole study may take
+static const double SUELO_BANCO = 655.0;  // metres above the sea of the benchmark's ground
+static const double PLAZO_ESTUDIO = 5.0;  // seconds on one core the whole study may take
 
 // A surface model of 800 x 600 cells of 0.5 m: the synthetic district's heights on a plateau,
 // NODATA where the district has none, written once per run.
@@ -51,7 +51,7 @@ static int32_t calculacuadros(bool consol, std::vector<uint8_t>* luz)
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++, n++) {
                 Sol sol = calculasol(ANIO_ESCENA, m + 1, d + 1, diaorto[m][d] + c, &opciones.lugar);
-                if (!consol) sol.elevacion = -1; // the light pass alone: no sweep of shadows
+                if (!consol) sol.elevacion = -1;  // the light pass alone: no sweep of shadows
                 calculacuadro(&sol, opciones.umbral, luz->data());
             }
         }
@@ -109,6 +109,6 @@ static void BM_estudiomodelo(benchmark::State& state)
     state.counters["lectura_s"] = lectura.trabajo;
     state.counters["sombras_s"] = cuadros.trabajo - luz.trabajo;
     state.counters["luz_s"] = luz.trabajo;
-    state.counters["codigo_s"] = escrito.trabajo - cuadros.trabajo; // the file less its frames
+    state.counters["codigo_s"] = escrito.trabajo - cuadros.trabajo;  // the file less its frames
 }
 BENCHMARK(BM_estudiomodelo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

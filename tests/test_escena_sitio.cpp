@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const char* const ESCENA = OMBRA_BINARY_DIR "/tools/ombralumina-escena";
 
@@ -51,10 +50,7 @@ std::string directorio()
     return dir;
 }
 
-std::string ruta(const std::string& nombre)
-{
-    return directorio() + "/" + nombre;
-}
+std::string ruta(const std::string& nombre) { return directorio() + "/" + nombre; }
 
 std::string escribe(const std::string& nombre, const std::string& texto)
 {
@@ -69,8 +65,7 @@ Salida ejecuta(const std::string& argumentos)
     FILE* p = popen(orden.c_str(), "r");
     if (!p) return s;
     char trozo[512];
-    while (size_t n = fread(trozo, 1, sizeof(trozo), p))
-        s.texto.append(trozo, n);
+    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) s.texto.append(trozo, n);
     int estado = pclose(p);
     s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
     return s;
@@ -126,7 +121,7 @@ struct P {
     double x, y;
 };
 using Anillo = std::vector<P>;
-using Poligono = std::vector<Anillo>; // outer ring, then holes
+using Poligono = std::vector<Anillo>;  // outer ring, then holes
 
 Anillo rectangulo(double x0, double y0, double x1, double y1)
 {
@@ -138,7 +133,7 @@ std::string textoanillo(const Anillo& a)
     std::ostringstream s;
     s.precision(12);
     s << "[";
-    for (size_t i = 0; i <= a.size(); i++) // closed: the first position again at the end
+    for (size_t i = 0; i <= a.size(); i++)  // closed: the first position again at the end
         s << (i ? "," : "") << "[" << a[i % a.size()].x << "," << a[i % a.size()].y << "]";
     s << "]";
     return s.str();
@@ -147,8 +142,7 @@ std::string textoanillo(const Anillo& a)
 std::string textopoligono(const Poligono& p)
 {
     std::string s = "[";
-    for (size_t i = 0; i < p.size(); i++)
-        s += (i ? "," : "") + textoanillo(p[i]);
+    for (size_t i = 0; i < p.size(); i++) s += (i ? "," : "") + textoanillo(p[i]);
     return s + "]";
 }
 
@@ -172,8 +166,7 @@ std::string coleccion(const std::vector<std::string>& rasgos, const std::string&
     std::string s = "{\"type\":\"FeatureCollection\",";
     if (!crs.empty()) s += "\"crs\":" + crs + ",";
     s += "\"features\":[";
-    for (size_t i = 0; i < rasgos.size(); i++)
-        s += (i ? "," : "") + rasgos[i];
+    for (size_t i = 0; i < rasgos.size(); i++) s += (i ? "," : "") + rasgos[i];
     return s + "]}";
 }
 
@@ -200,8 +193,7 @@ const Fichero& escenacaja(const Mediodia& d, double escala)
 int sombranorte(const Fichero& f, int mes, int x, int fila)
 {
     int n = 0;
-    while (fila - 1 - n >= 0 && sombra(f, mes, x, fila - 1 - n, HORA_MEDIODIA))
-        n++;
+    while (fila - 1 - n >= 0 && sombra(f, mes, x, fila - 1 - n, HORA_MEDIODIA)) n++;
     return n;
 }
 
@@ -210,13 +202,12 @@ double largoesperado(double altura, double elevacion, double escala)
     return altura / std::tan(elevacion * M_PI / 180) / escala;
 }
 
-class EscenaSitio : public ::testing::Test
-{
-  protected:
+class EscenaSitio : public ::testing::Test {
+protected:
     static void TearDownTestSuite() { std::filesystem::remove_all(directorio()); }
 };
 
-TEST_F(EscenaSitio, SombraDeMediodiaDeUnaCajaApuntaAlNorte)
+TEST_F(EscenaSitio, NoonShadowOfABoxPointsNorth)
 {
     const struct {
         Mediodia dia;
@@ -245,7 +236,7 @@ TEST_F(EscenaSitio, SombraDeMediodiaDeUnaCajaApuntaAlNorte)
     }
 }
 
-TEST_F(EscenaSitio, SueloAbiertoTieneTantasHorasDeSolComoDeLuz)
+TEST_F(EscenaSitio, OpenGroundHasAsManySunHoursAsDaylight)
 {
     for (const Mediodia& d : {JUNIO, DICIEMBRE}) {
         const Fichero& f = escenacaja(d, 0.5);
@@ -256,8 +247,7 @@ TEST_F(EscenaSitio, SueloAbiertoTieneTantasHorasDeSolComoDeLuz)
         // South of the box, which no shadow of the box reaches at this latitude.
         for (int x : {10, ANCHO / 2, ANCHO - 10}) {
             int sol = 0;
-            for (int h = orto; h < orto + luz; h++)
-                sol += !sombra(f, d.mes, x, ALTO - 10, h);
+            for (int h = orto; h < orto + luz; h++) sol += !sombra(f, d.mes, x, ALTO - 10, h);
             EXPECT_EQ(sol, luz) << "mes " << d.mes << " x " << x;
         }
         // The same hours do put shade beside the box: west at sunrise, east at sunset.
@@ -268,7 +258,7 @@ TEST_F(EscenaSitio, SueloAbiertoTieneTantasHorasDeSolComoDeLuz)
 
 // A block of 60 x 60 m around a courtyard of 30 x 30 m, 18 m high, and a shed apart from it
 // (x 600-619, rows 480-499), as one MultiPolygon feature.
-TEST_F(EscenaSitio, PatioSeSombreaComoDejanSusMuros)
+TEST_F(EscenaSitio, CourtyardIsShadedAsItsWallsAllow)
 {
     const double ALTO_BLOQUE = 18;
     Poligono bloque = {rectangulo(970, 970, 1030, 1030), rectangulo(985, 985, 1015, 1015)};
@@ -303,7 +293,7 @@ TEST_F(EscenaSitio, PatioSeSombreaComoDejanSusMuros)
 struct Rejilla {
     int columnas, filas;
     double oeste, sur, celda;
-    std::vector<double> valores; // rows from the north
+    std::vector<double> valores;  // rows from the north
 };
 
 std::string textorejilla(const Rejilla& r, const std::string& esquina = "corner",
@@ -332,8 +322,7 @@ size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz)
         int bytes = f[pos] >> 6;
         if (bytes == 0 || pos + bytes >= f.size()) return 0;
         uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < bytes; i++)
-            largo = largo << 8 | f[pos + i];
+        for (int i = 1; i < bytes; i++) largo = largo << 8 | f[pos + i];
         if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
         std::memset(luz + hecho, f[pos + bytes], largo);
         hecho += (int)largo;
@@ -347,8 +336,7 @@ size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz)
 int cuenta255(const Fichero& f, std::vector<int>* veces)
 {
     int n = 0;
-    for (int m = 0; m < MESES; m++)
-        n += (int)le32(f, O_CUADROSMES + 4 * m);
+    for (int m = 0; m < MESES; m++) n += (int)le32(f, O_CUADROSMES + 4 * m);
     veces->assign(PIXELES, 0);
     std::vector<uint8_t> luz(PIXELES);
     size_t pos = O_DATOS + 4 * (size_t)n;
@@ -363,15 +351,13 @@ int cuenta255(const Fichero& f, std::vector<int>* veces)
 
 // A plateau at 650 m of 100 x 80 cells of 1 m with a NODATA corner to the north-east and a
 // 5 m building, in a model of 800 x 600 at 1 m: the grid sits at x 350-449, rows 260-339.
-TEST_F(EscenaSitio, FueraYNodataValen255EnCadaCuadro)
+TEST_F(EscenaSitio, OutsideAndNodataAre255InEveryFrame)
 {
     Rejilla r = {100, 80, 500000, 4000000, 1, std::vector<double>(8000, 650.25)};
     for (int f = 0; f < 20; f++)
-        for (int c = 80; c < 100; c++)
-            r.valores[(size_t)f * 100 + c] = -9999;
+        for (int c = 80; c < 100; c++) r.valores[(size_t)f * 100 + c] = -9999;
     for (int f = 40; f < 50; f++)
-        for (int c = 20; c < 30; c++)
-            r.valores[(size_t)f * 100 + c] = 655.25;
+        for (int c = 20; c < 30; c++) r.valores[(size_t)f * 100 + c] = 655.25;
     std::string asc = escribe("meseta.asc", textorejilla(r, "center"));
     const Fichero& f = escena(lugar(DICIEMBRE) + " --tipo 1 --alturas " + asc);
     std::vector<int> veces;
@@ -390,8 +376,7 @@ TEST_F(EscenaSitio, FueraYNodataValen255EnCadaCuadro)
     // The building's noon shadow falls north of it onto the plateau.
     decodifica(f, le32(f, O_DATOS + 4 * (HORA_MEDIODIA - le32(f, O_ORTO + 4 * (DIAS * 11 + 20)))),
                luz.data());
-    for (int y = 260; y < 300; y++)
-        sombras += luz[(size_t)(ALTO - 1 - y) * ANCHO + 375] <= UMBRAL;
+    for (int y = 260; y < 300; y++) sombras += luz[(size_t)(ALTO - 1 - y) * ANCHO + 375] <= UMBRAL;
     EXPECT_GT(sombras, 5);
 }
 
@@ -479,7 +464,7 @@ int diferenciaslejos(const Fichero& a, const Fichero& b, const Rejilla& alturas,
 
 const char* const JUNIO_MADRID = "--latitud 40.42 --longitud -3.70 --meses 6 --dias 21 --tipo 2";
 
-TEST_F(EscenaSitio, HuellasYModeloDeSuperficieDanLaMismaEscena)
+TEST_F(EscenaSitio, FootprintsAndSurfaceModelGiveTheSameScene)
 {
     std::string geo = escribe("barrio.geojson", geobarrio());
     Rejilla r = rejillabarrio(0);
@@ -492,14 +477,13 @@ TEST_F(EscenaSitio, HuellasYModeloDeSuperficieDanLaMismaEscena)
     EXPECT_EQ(lejos, 0) << total << " píxeles distintos";
     EXPECT_LT(total, 200);
     int sombras = 0;
-    for (int x = 0; x < ANCHO; x++)
-        sombras += (palabra(huellas, 6, x, 300) & 0xFFFFFF) != 0;
+    for (int x = 0; x < ANCHO; x++) sombras += (palabra(huellas, 6, x, 300) & 0xFFFFFF) != 0;
     EXPECT_GT(sombras, 50) << "la fila 300 cruza los edificios y sus sombras";
 }
 
 // On a plateau at 650 m, 2 m cells resampled to 0.5 m, the buildings stand on the ground: the
 // same scene as on flat ground.
-TEST_F(EscenaSitio, HuellasSobreElTerrenoSeLevantanDesdeElSuelo)
+TEST_F(EscenaSitio, FootprintsOnTerrainRiseFromTheGround)
 {
     std::string geo = escribe("barrio.geojson", geobarrio());
     Rejilla meseta = {200, 150, 800, 850, 2, std::vector<double>(30000, 650.5)};
@@ -515,7 +499,7 @@ TEST_F(EscenaSitio, HuellasSobreElTerrenoSeLevantanDesdeElSuelo)
 
 // The height by another property, as text, by default, and a named projected system: all the
 // scene of the plain box; a box of other height is not.
-TEST_F(EscenaSitio, AlturaDeCadaEdificioYSistemaProyectado)
+TEST_F(EscenaSitio, HeightOfEachBuildingAndProjectedSystem)
 {
     const Fichero& referencia = escenacaja(JUNIO, 0.5);
     const struct {
@@ -545,7 +529,7 @@ TEST_F(EscenaSitio, AlturaDeCadaEdificioYSistemaProyectado)
     }
 }
 
-TEST_F(EscenaSitio, NombreDeLaEscenaEsElDelFichero)
+TEST_F(EscenaSitio, SceneIsNamedAfterItsFile)
 {
     std::string geo = escribe("Calle Mayor 5.geojson", caja());
     const Fichero& f = escena(lugar(JUNIO) + " --edificios '" + geo + "'");
@@ -556,7 +540,7 @@ TEST_F(EscenaSitio, NombreDeLaEscenaEsElDelFichero)
 }
 
 // Every broken input is refused with its message and exit code 2, and nothing is written.
-TEST_F(EscenaSitio, EntradasMalasSeRechazanConSuMensaje)
+TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
 {
     const std::string punto = "[1000,1000]";
     const std::string cuadro = "[[[990,990],[1010,990],[1010,1010],[990,1010],[990,990]]]";
@@ -572,9 +556,9 @@ TEST_F(EscenaSitio, EntradasMalasSeRechazanConSuMensaje)
     const std::string cabeza = "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n";
     const std::string datos = "1 1 1 1\n1 1 1 1\n1 1 1 1\n";
     const struct {
-        const char* opcion; // --edificios or --alturas
+        const char* opcion;  // --edificios or --alturas
         std::string contenido, mensaje;
-        std::string prj = ""; // the .prj beside a grid, none if empty
+        std::string prj = "";  // the .prj beside a grid, none if empty
     } casos[] = {
         {"--edificios", "{\"type\":", "no es JSON válido"},
         {"--edificios", "[]", "FeatureCollection"},
@@ -661,7 +645,7 @@ TEST_F(EscenaSitio, EntradasMalasSeRechazanConSuMensaje)
     }
 }
 
-TEST_F(EscenaSitio, OpcionesDeSitioMalasMuestranElUso)
+TEST_F(EscenaSitio, BadSiteOptionsShowTheUsage)
 {
     std::string geo = escribe("caja.geojson", caja());
     const struct {
@@ -693,4 +677,4 @@ TEST_F(EscenaSitio, OpcionesDeSitioMalasMuestranElUso)
     }
 }
 
-} // namespace
+}  // namespace

@@ -58,13 +58,13 @@ struct Opciones {
     bool consol;            // --sol given: print the sun of one date instead of a file
     int32_t solanio, solmes, soldia;
     const char* salida;
-    const char* ficheroalturas;   // --alturas: ESRI ASCII grid of heights, null if none
-    const char* ficheroedificios; // --edificios: GeoJSON footprints, null if none
-    double escala;                // --escala, metres per pixel; 0 = the input's own
-    bool concentro;               // --centro given
-    double centrox, centroy;      // --centro, in the input's coordinates
-    const char* propiedadaltura;  // --propiedad-altura
-    double alturadefecto;         // --altura-defecto, metres
+    const char* ficheroalturas;    // --alturas: ESRI ASCII grid of heights, null if none
+    const char* ficheroedificios;  // --edificios: GeoJSON footprints, null if none
+    double escala;                 // --escala, metres per pixel; 0 = the input's own
+    bool concentro;                // --centro given
+    double centrox, centroy;       // --centro, in the input's coordinates
+    const char* propiedadaltura;   // --propiedad-altura
+    double alturadefecto;          // --altura-defecto, metres
 };
 
 extern Opciones opciones;                // the options of this run
@@ -98,7 +98,7 @@ void construyemodelo(uint32_t semilla);
 // A real site (sitio.cpp) from the inputs of the options; false, with its message on stderr,
 // when an input is unreadable, malformed or leaves the model empty.
 bool construyesitio(const Opciones* op);
-extern char resumensitio[256]; // what the summary line adds about a real site
+extern char resumensitio[256];  // what the summary line adds about a real site
 void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
 
 // File (fichero.cpp): the whole file in memory, of the model already built, and the broken

@@ -13,8 +13,8 @@
 
 using Json = nlohmann::json;
 
-static const double ALTURA_MAXIMA = 1000.0; // metres; a taller "building" is a wrong unit
-static const int32_t EPSG_GRADOS_DESDE = 4000, EPSG_GRADOS_HASTA = 4999; // geographic codes
+static const double ALTURA_MAXIMA = 1000.0;  // metres; a taller "building" is a wrong unit
+static const int32_t EPSG_GRADOS_DESDE = 4000, EPSG_GRADOS_HASTA = 4999;  // geographic codes
 
 // Geographic names that carry no EPSG code: OGC's longitude-latitude systems.
 static const char* const nombresgrados[] = {"CRS84", "CRS83", "CRS27"};
@@ -38,15 +38,13 @@ static bool acabaen(const std::string& texto, const char* fin)
 static bool nombreengrados(const std::string& nombre, bool* legible)
 {
     std::string mayus;
-    for (char c : nombre)
-        mayus += (char)std::toupper((unsigned char)c);
+    for (char c : nombre) mayus += (char)std::toupper((unsigned char)c);
     *legible = true;
     for (const char* g : nombresgrados)
         if (acabaen(mayus, g)) return true;
     if (mayus.find("EPSG") == std::string::npos) return false;
     size_t fin = mayus.size(), inicio = fin;
-    while (inicio > 0 && std::isdigit((unsigned char)mayus[inicio - 1]))
-        inicio--;
+    while (inicio > 0 && std::isdigit((unsigned char)mayus[inicio - 1])) inicio--;
     if (inicio == fin || fin - inicio > 9) {
         *legible = false;
         return false;
@@ -160,7 +158,7 @@ static bool leerasgo(const char* fichero, int32_t elemento, const Json& rasgo,
     auto g = rasgo.find("geometry");
     if (g == rasgo.end())
         return rechazaentrada(fichero, "elemento %d: falta geometry", elemento + 1);
-    if (g->is_null()) return true; // a feature without a place has no footprint
+    if (g->is_null()) return true;  // a feature without a place has no footprint
     std::string tipo = tipode(*g);
     if (tipo != "Polygon" && tipo != "MultiPolygon")
         return rechazaentrada(fichero, "elemento %d: la geometría %s no es Polygon ni MultiPolygon",

@@ -10,7 +10,7 @@
 
 #include "tools/escena/sitio.h"
 
-static const int64_t LADO_MAXIMO = 10000000; // most columns or rows of a grid
+static const int64_t LADO_MAXIMO = 10000000;  // most columns or rows of a grid
 
 enum : int32_t {
     CLAVE_NCOLS,
@@ -157,7 +157,7 @@ static bool compruebaprj(const char* nombre)
         if (!std::isspace((unsigned char)texto[i]) || !mayus.empty())
             mayus += (char)std::toupper((unsigned char)texto[i]);
     std::string primera =
-        mayus.substr(0, mayus.find('\n')); // old Arc/Info: "Projection GEOGRAPHIC"
+        mayus.substr(0, mayus.find('\n'));  // old Arc/Info: "Projection GEOGRAPHIC"
     bool grados =
         mayus.rfind("GEOG", 0) == 0 || mayus.rfind("GEOD", 0) == 0 ||
         mayus.rfind("GEOCCS", 0) == 0 ||

@@ -10,13 +10,13 @@
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
-static const double ESCALA_HUELLAS = 0.5;  // metres per pixel with footprints alone
-static const int32_t GRIS_FUERA = 246;     // plan grey of the outside, as in the district
-static const int32_t GRIS_BAJO = 112;      // plan grey of the lowest surface
-static const int32_t GRIS_ALTO = 232;      // plan grey of the highest surface
-static const double RANGO_MINIMO = 20.0;   // metres the grey ramp spans at least
-static const double PENDIENTE_MURO = 1.73; // tan 60 degrees: a steeper drop is a wall's edge
-static const int32_t TRAZO_MURO = 40;      // darkening of the top of a wall
+static const double ESCALA_HUELLAS = 0.5;   // metres per pixel with footprints alone
+static const int32_t GRIS_FUERA = 246;      // plan grey of the outside, as in the district
+static const int32_t GRIS_BAJO = 112;       // plan grey of the lowest surface
+static const int32_t GRIS_ALTO = 232;       // plan grey of the highest surface
+static const double RANGO_MINIMO = 20.0;    // metres the grey ramp spans at least
+static const double PENDIENTE_MURO = 1.73;  // tan 60 degrees: a steeper drop is a wall's edge
+static const int32_t TRAZO_MURO = 40;       // darkening of the top of a wall
 
 char resumensitio[256];
 
@@ -25,7 +25,7 @@ struct Tramo {
     int32_t y, desde, hasta, elemento;
 };
 
-static double oestemodelo, nortemodelo; // outer west and north edges of the model picture
+static double oestemodelo, nortemodelo;  // outer west and north edges of the model picture
 
 bool rechazaentrada(const char* fichero, const char* formato, ...)
 {
@@ -38,15 +38,9 @@ bool rechazaentrada(const char* fichero, const char* formato, ...)
     return false;
 }
 
-static double centropixelx(int32_t x)
-{
-    return oestemodelo + (x + 0.5) * metrospixel;
-}
+static double centropixelx(int32_t x) { return oestemodelo + (x + 0.5) * metrospixel; }
 
-static double centropixely(int32_t y)
-{
-    return nortemodelo - (y + 0.5) * metrospixel;
-}
+static double centropixely(int32_t y) { return nortemodelo - (y + 0.5) * metrospixel; }
 
 // Index of the cell of a coordinate along one axis, -1 when off the grid.
 static int64_t celdade(double distancia, double celda, int64_t celdas)
@@ -78,7 +72,7 @@ static bool cargarejilla(Rejilla* r, int32_t* celdas)
     std::vector<float> valores((size_t)r->columnas);
     std::vector<uint8_t> validas((size_t)r->columnas);
     int32_t y = 0;
-    while (y < ALTO && filade[y] < 0) // the rows north of the grid
+    while (y < ALTO && filade[y] < 0)  // the rows north of the grid
         y++;
     *celdas = 0;
     for (int64_t fila = 0; fila < r->filas; fila++) {
@@ -86,8 +80,7 @@ static bool cargarejilla(Rejilla* r, int32_t* celdas)
             sueltarejilla(r);
             return false;
         }
-        while (y < ALTO && filade[y] >= 0 && filade[y] < fila)
-            y++;
+        while (y < ALTO && filade[y] >= 0 && filade[y] < fila) y++;
         for (int32_t yy = y; yy < ALTO && filade[yy] == fila; yy++) {
             for (int32_t x = 0; x < ANCHO; x++) {
                 int64_t c = columnade[x];
@@ -148,8 +141,7 @@ static void rellenapoligono(const Poligono* p, std::vector<Tramo>* tramos)
 static int32_t levantahuellas(const Huellas* h)
 {
     std::vector<Tramo> tramos;
-    for (const Poligono& p : h->poligonos)
-        rellenapoligono(&p, &tramos);
+    for (const Poligono& p : h->poligonos) rellenapoligono(&p, &tramos);
     std::vector<double> base(h->alturas.size(), HUGE_VAL);
     for (const Tramo& t : tramos)
         for (int32_t x = t.desde; x < t.hasta; x++)

@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <vector>
 
-enum : int32_t { LARGO_PALABRA = 64 }; // longest number or key of a grid, with its NUL
+enum : int32_t { LARGO_PALABRA = 64 };  // longest number or key of a grid, with its NUL
 
 // An ESRI ASCII grid open for reading: its head, then its rows from the north one by one.
 struct Rejilla {
     const char* nombre;
     FILE* f;
     int64_t columnas, filas;
-    double oeste, norte; // outer edges of the grid, in its coordinates
-    double dx, dy;       // cell size
+    double oeste, norte;  // outer edges of the grid, in its coordinates
+    double dx, dy;        // cell size
     bool connodata;
     double nodata;
     int64_t filasleidas;
-    char pendiente[LARGO_PALABRA]; // a word read ahead while looking for the end of the head
+    char pendiente[LARGO_PALABRA];  // a word read ahead while looking for the end of the head
     bool hapendiente;
-    char bufer[1 << 16]; // the file is read in blocks and cut into words here
+    char bufer[1 << 16];  // the file is read in blocks and cut into words here
     size_t posicion, lleno;
 };
 
@@ -30,7 +30,7 @@ bool abrerejilla(const char* nombre, Rejilla* r);
 bool leefilarejilla(Rejilla* r, float* valores, uint8_t* validas);
 // After the last row: false, with the message, when data follow it. Closes the file always.
 bool cierrarejilla(Rejilla* r);
-void sueltarejilla(Rejilla* r); // closes the file of a grid given up on
+void sueltarejilla(Rejilla* r);  // closes the file of a grid given up on
 
 struct Punto {
     double x, y;
@@ -39,14 +39,14 @@ struct Punto {
 // One polygon of a footprint: its outer ring first, then its holes, each ring closed.
 struct Poligono {
     std::vector<std::vector<Punto>> anillos;
-    int32_t elemento; // the feature it belongs to
+    int32_t elemento;  // the feature it belongs to
 };
 
 // The footprints of a file: its polygons, the height of each feature and their bounds.
 struct Huellas {
     std::vector<Poligono> poligonos;
-    std::vector<double> alturas; // per feature, metres above the ground
-    int32_t sinaltura;           // features that took the default height
+    std::vector<double> alturas;  // per feature, metres above the ground
+    int32_t sinaltura;            // features that took the default height
     double oeste, este, sur, norte;
 };
 
