@@ -39,15 +39,23 @@ static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
+    }
+    if (opciones.ayuda) {
+        muestrauso(stdout);
+        return 0;
+    }
+    if (opciones.version) {
+        std::printf("ombralumina-escena %s\n", OMBRA_VERSION);
+        return 0;
     }
     if (opciones.consol) return imprimesol(&opciones);
     std::vector<uint8_t> fichero;
     componefichero(&opciones, &fichero);
     if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
         std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
     }
     if (!guardafichero(opciones.salida, &fichero)) {
