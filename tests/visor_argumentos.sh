@@ -41,6 +41,10 @@ nombre=$'-estudio "de" \'prueba\' \xe9.olu'
 "$escena" --meses 6,12 --dias 21 "$carpeta/./$nombre" > /dev/null
 "$escena" --meses 6 --dias 21 --roto firma "$tmp/danado.olu" > /dev/null
 "$escena" --meses 6 --dias 21 "$tmp/elegida.olu" > /dev/null
+# A valid scene whose name as given does not fit the viewer's 260-byte file buffer.
+largo="$(printf 'l%.0s' $(seq 130))/$(printf 'a%.0s' $(seq 130))"
+mkdir -p "$tmp/${largo%/*}"
+cp "$tmp/elegida.olu" "$tmp/$largo.olu"
 printf '#!/bin/sh\ntouch "%s"\necho "%s"\n' "$tmp/elegido" "$tmp/elegida.olu" > "$tmp/selector"
 chmod +x "$tmp/selector"
 
@@ -75,16 +79,18 @@ espera coloreada || falla "the named scene was not drawn"
 cierra
 
 # A notice box stands at the top of the model view: its face colour at (400, 12), and only a
-# damaged-file notice (four text strips) reaches down to row 40.
+# damaged-file notice (four text strips) reaches down to row 40; the others say the file could
+# not be opened.
 CARA=FCFDFE
 hay_aviso() { [ "$(pixel 400 12)" = "$CARA" ]; }
 sin_aviso() { [ "$(pixel 400 12)" != "$CARA" ]; }
-for caso in danado.olu no-existe.olu; do
+for caso in danado.olu no-existe.olu "./$largo.olu"; do
   arranca "$tmp" "$caso"
   espera hay_aviso || falla "$caso: no notice"
   if [ "$caso" = danado.olu ]; then alto="$CARA"; else alto="$(pixel 400 40)"; fi
   [ "$(pixel 400 40)" = "$alto" ] || falla "$caso: the wrong notice"
   [ "$caso" = danado.olu ] || [ "$(pixel 400 40)" != "$CARA" ] || falla "$caso: the damaged-file notice"
+  [ "$caso" = danado.olu ] || [ "$(pixel 400 22)" = "$CARA" ] || falla "$caso: no could-not-open notice"
   sleep 0.5
   ! coloreada || falla "$caso: a scene was drawn"
   xdotool mousemove --window "$ventana" 778 15 click 1 2>/dev/null
