@@ -2,12 +2,13 @@
 # Installs into a temporary prefix as a user would and checks what a desktop sees there: both
 # programs run, the desktop entry is valid and opens scenes, the scene type is known by name
 # and, for a scene renamed without its extension, by content; the icon has its three sizes
-# and both manual pages render, the viewer's naming every key.
-# Usage: instalacion.sh BUILD_DIR
+# and both manual pages render, the viewer's naming every key. Opening the renamed scene as a
+# file manager does starts the viewer on it.
+# Usage: instalacion.sh BUILD_DIR   (needs Xvfb for the opening through the desktop)
 set -euo pipefail
 build="$1"
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 p="$tmp/prefijo"  # xdg-mime splits a search path at blanks
 falla() { echo "instalacion: $*"; exit 1; }
 
@@ -54,6 +55,26 @@ datos="$p/share:/usr/share"
 [ "$(tipo /usr/share "$tmp/estudio renombrado")" != "$ESCENA" ] || falla "known without the installed package"
 [ "$(XDG_DATA_DIRS="$datos" xdg-mime query default "$ESCENA")" = "ombralumina-visor.desktop" ] ||
   falla "the desktop entry is not the default for scenes"
+
+# Opening the renamed scene as a file manager does, through the type and the desktop entry,
+# starts the installed viewer on it in a real X window, and the scene is drawn.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
+pid_x=$!
+for _ in $(seq 100); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/pantalla")"
+XDG_DATA_DIRS="$datos" PATH="$p/bin:$PATH" gio open "$tmp/estudio renombrado"
+timeout 20 xdotool search --sync --name '^Ombralumina Visor$' > /dev/null || falla "gio open started no viewer"
+pid_visor="$(pgrep -f -x "ombralumina-visor $tmp/estudio renombrado" | head -1)"
+[ -n "$pid_visor" ] || falla "the viewer was not started on the scene"
+pixel() { /usr/bin/import -window root "$tmp/captura.png" &&
+          /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
+dibujada=""
+for _ in $(seq 100); do
+  if [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; then dibujada=1; break; fi
+  sleep 0.2
+done
+[ -n "$dibujada" ] || falla "the scene opened from the desktop was not drawn"
+kill -TERM "$pid_visor"
 
 # Manual pages: man renders each without complaint; the viewer's names every key and control.
 for pagina in ombralumina-visor ombralumina-escena; do
