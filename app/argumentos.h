@@ -4,7 +4,7 @@
 
 enum : int { SALIDA_SEGUIR = -1, SALIDA_USO = 2 };
 
-extern const char* archivoinicial; // scene named on the command line, or null
+extern const char* archivoinicial;  // scene named on the command line, or null
 
 // Reads the command line. Prints the help or the version to salida, or a usage error to
 // errores, and returns the exit code; returns SALIDA_SEGUIR when the viewer is to start.

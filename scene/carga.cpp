@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 char nombre_arch_reg[LARGO_NOMBRE_ARCH];
 char* namereg = nombre_arch_reg;

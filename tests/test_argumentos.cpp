@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Resultado {
     int codigo;
@@ -23,8 +22,7 @@ std::string leetodo(FILE* f)
     std::string texto;
     std::rewind(f);
     char trozo[512];
-    while (size_t n = std::fread(trozo, 1, sizeof trozo, f))
-        texto.append(trozo, n);
+    while (size_t n = std::fread(trozo, 1, sizeof trozo, f)) texto.append(trozo, n);
     std::fclose(f);
     return texto;
 }
@@ -33,8 +31,7 @@ Resultado lee(std::vector<std::string> argumentos)
 {
     argumentos.insert(argumentos.begin(), "ombralumina-visor");
     std::vector<char*> argv;
-    for (std::string& a : argumentos)
-        argv.push_back(a.data());
+    for (std::string& a : argumentos) argv.push_back(a.data());
     argv.push_back(nullptr);
     FILE* salida = std::tmpfile();
     FILE* errores = std::tmpfile();
@@ -126,4 +123,4 @@ TEST(Argumentos, HelpPrintsTheUsageAndEverySettingWithItsDefault)
     }
 }
 
-} // namespace
+}  // namespace

@@ -538,7 +538,7 @@ TEST_F(Escena, BadOptionsShowTheUsage)
 }
 
 // Help and version go to standard output with exit code 0, before any file is written.
-TEST_F(Escena, AyudaYVersionVanALaSalidaYNoEscribenNada)
+TEST_F(Escena, HelpAndVersionGoToStandardOutputAndWriteNothing)
 {
     struct Caso {
         const char* opcion;
