@@ -2,6 +2,7 @@
 // every owner's scene state, runs the loading and the main loop, and closes everything.
 #include "app/inicio.h"
 
+#include "app/argumentos.h"
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/layout.h"
@@ -133,7 +134,7 @@ int arranca()
     pintafondo();
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
     SDL_Flip(pantalla);
-    esperaprimeraescena();
+    esperaprimeraescena(archivoinicial);
     bucleprincipal();
     cierra();
     return 0;

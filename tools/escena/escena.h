@@ -3,6 +3,7 @@
 // share.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "scene/fichero.h"
@@ -56,6 +57,8 @@ struct Opciones {
     int32_t roto;           // entry of the broken-file table, -1 for a valid file
     int32_t parametroroto;  // the N of truncado:N
     bool consol;            // --sol given: print the sun of one date instead of a file
+    bool ayuda;             // --help given: print the usage and nothing else
+    bool version;           // --version given: print the version and nothing else
     int32_t solanio, solmes, soldia;
     const char* salida;
     const char* ficheroalturas;    // --alturas: ESRI ASCII grid of heights, null if none
@@ -84,7 +87,7 @@ enum : uint8_t { FACETA_PLANA, FACETA_NORTE, FACETA_ESTE, FACETA_SUR, FACETA_OES
 
 // Options (opciones.cpp): false and a message on stderr when the command line is wrong.
 bool leeopciones(int argc, char** argv);
-void muestrauso();
+void muestrauso(FILE* f);
 
 // Sun (sol.cpp).
 bool esbisiesto(int32_t anio);

@@ -48,8 +48,16 @@ static bool construye(const Opciones* op)
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
+    }
+    if (opciones.ayuda) {
+        muestrauso(stdout);
+        return 0;
+    }
+    if (opciones.version) {
+        std::printf("ombralumina-escena %s\n", OMBRA_VERSION);
+        return 0;
     }
     if (opciones.consol) return imprimesol(&opciones);
     if (!construye(&opciones)) return EXIT_USO;
@@ -57,7 +65,7 @@ int main(int argc, char** argv)
     componefichero(&opciones, &fichero);
     if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
         std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
     }
     if (!guardafichero(opciones.salida, &fichero)) {

@@ -293,6 +293,14 @@ bool leeopciones(int argc, char** argv)
     ponedefectos();
     for (int32_t i = 1; i < argc; i++) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            opciones.ayuda = true;
+            return true;
+        }
+        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+            opciones.version = true;
+            return true;
+        }
         if (arg[0] == '-' && arg[1] == '-') {
             const Opcion* op = buscaopcion(arg);
             if (!op) return rechaza("opción desconocida: ", arg);
@@ -311,11 +319,13 @@ bool leeopciones(int argc, char** argv)
     return compruebasitio();
 }
 
-void muestrauso()
+void muestrauso(FILE* f)
 {
-    std::fprintf(stderr,
+    std::fprintf(f,
                  "uso: ombralumina-escena [opciones] SALIDA.olu\n"
                  "     ombralumina-escena [opciones] --sol AAAA-MM-DD\n"
+                 "  -h, --help          muestra esta ayuda y termina\n"
+                 "  -V, --version       muestra la versión y termina\n"
                  "  --tipo 1|2          1 cuadros codificados, 2 mapa de horas (1)\n"
                  "  --latitud G         grados al norte (40.42)\n"
                  "  --longitud G        grados al este (-3.70)\n"
