@@ -14,9 +14,11 @@
 #include "panels/botonera.h"
 #include "panels/graficas.h"
 #include "panels/linea.h"
+#include "platform/proceso.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
+#include "reports/imagen.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -77,9 +79,29 @@ static void sueltaderecho(const SDL_Event& e)
     borraclip(xm, ym);
 }
 
+static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
+static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
+
+// The keys that answer in the main loop, by their symbol.
+struct Tecla {
+    SDLKey simbolo;
+    void (*accion)();
+};
+static const Tecla TECLAS[] = {
+    {SDLK_m, guardamodelo},
+    {SDLK_b, guardapantalla},
+};
+
+static void pulsatecla(const SDL_Event& e)
+{
+    for (const Tecla& t : TECLAS)
+        if (e.key.keysym.sym == t.simbolo) t.accion();
+}
+
 static void atiendeevento(const SDL_Event& e)
 {
     switch (e.type) {
+    case SDL_KEYDOWN: pulsatecla(e); break;
     case SDL_MOUSEMOTION:
         xm = e.motion.x;
         ym = e.motion.y;
@@ -161,6 +183,7 @@ bool cuadroprincipal()
         sueltabotones();
     }
     avanzacontadores();
+    recogehijos();
     SDL_Flip(pantalla);
     uint32_t pasado = CurrentTime();
     if (pasado < MS_POR_CUADRO) SDL_Delay(MS_POR_CUADRO - pasado);
