@@ -6,20 +6,20 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h> // also declares environ
+#include <unistd.h>  // also declares environ
 
 enum : int {
-    SALIDA_NO_EJECUTA = 127, // the shell's status for a program it could not run
-    BASE_SENAL = 128,        // the shell's status for a program ended by a signal
+    SALIDA_NO_EJECUTA = 127,  // the shell's status for a program it could not run
+    BASE_SENAL = 128,         // the shell's status for a program ended by a signal
 };
 enum : int32_t {
     TROZO_LECTURA = 512,
-    MAX_SUELTOS = 32, // detached children waiting to be reaped; more are refused
+    MAX_SUELTOS = 32,  // detached children waiting to be reaped; more are refused
 };
 
 static char* const* vector(const char* const* argumentos)
 {
-    return const_cast<char* const*>(argumentos); // posix_spawnp does not write them
+    return const_cast<char* const*>(argumentos);  // posix_spawnp does not write them
 }
 
 // Waits for pid, retrying when a signal interrupts, and turns its status into a number.
@@ -90,10 +90,7 @@ void recogehijos()
     nsueltos = quedan;
 }
 
-int32_t hijospendientes()
-{
-    return nsueltos;
-}
+int32_t hijospendientes() { return nsueltos; }
 
 bool lanzaprograma(const char* const* argumentos)
 {

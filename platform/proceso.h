@@ -19,4 +19,4 @@ bool lanzaprograma(const char* const* argumentos);
 // Reaps the started programs that have ended, without waiting for the others; the main
 // loop calls it every frame, so that an ended program does not stay a zombie.
 void recogehijos();
-int32_t hijospendientes(); // started programs not reaped yet
+int32_t hijospendientes();  // started programs not reaped yet

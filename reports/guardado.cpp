@@ -2,8 +2,8 @@
 // writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
-#include "app/inicio.h"
-#include "panels/botonera.h"
+#include "app/recursos.h"
+#include "panels/linea.h"
 #include "platform/abridor.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
@@ -22,7 +22,7 @@ const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
 
 enum : int32_t {
     LARGO_FILTRO = 64,
-    LARGO_EXTENSION = 4, // ".csv", ".bmp": the characters the forced extension takes
+    LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
     NOMBRE_PROPIO_MINIMO = 5,
 };
 
@@ -41,8 +41,7 @@ bool fuerzaextension(char* nombre, const char* extension)
     if (n < size_t(LARGO_EXTENSION)) return false;
     char* cola = nombre + n - LARGO_EXTENSION;
     cola[0] = '.';
-    for (int32_t i = 1; i < LARGO_EXTENSION && extension[i - 1]; i++)
-        cola[i] = extension[i - 1];
+    for (int32_t i = 1; i < LARGO_EXTENSION && extension[i - 1]; i++) cola[i] = extension[i - 1];
     return true;
 }
 
@@ -75,7 +74,7 @@ bool escribebmp(SDL_Surface* s, const char* archivo)
     SDL_RWops* rw = SDL_RWFromFP(f, 0);
     bool bien = rw != nullptr;
     if (bien) {
-        SDL_ClearError(); // the library reports a failed write only through its error text
+        SDL_ClearError();  // the library reports a failed write only through its error text
         bien = SDL_SaveBMP_RW(s, rw, 1) == 0;
     }
     bien = !std::ferror(f) && bien;

@@ -7,16 +7,16 @@
 #include <cstdint>
 
 enum : int32_t {
-    LARGO_NAMEFILE = 260, // the dialog's capacity, terminator included
+    LARGO_NAMEFILE = 260,  // the dialog's capacity, terminator included
     LARGO_MNTF1 = 288,
     LARGO_MNTF2 = 260,
 };
 
-extern char namefile[LARGO_NAMEFILE]; // proposed name, then the chosen full path
-extern char mntf1[LARGO_MNTF1];       // "Se ha guardado la imagen: " and the last file
-extern char mntf2[LARGO_MNTF2];       // "Se ha guardado el informe: " and the last file
+extern char namefile[LARGO_NAMEFILE];  // proposed name, then the chosen full path
+extern char mntf1[LARGO_MNTF1];        // "Se ha guardado la imagen: " and the last file
+extern char mntf2[LARGO_MNTF2];        // "Se ha guardado el informe: " and the last file
 
-extern const char* const AVISO_CANCELADO; // the refusal of the save-name procedure
+extern const char* const AVISO_CANCELADO;  // the refusal of the save-name procedure
 extern const char* const AVISO_ERROR_IMAGEN;
 
 // The save-name procedure: proposes the scene name, runs the save dialog with the filter

@@ -3,10 +3,11 @@
 #include "reports/imagen.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 #include "render/primitivas.h"
 #include "reports/guardado.h"
 #include "scene/fichero.h"
@@ -16,8 +17,7 @@
 const char* const AVISO_ERROR_SUPERFICIE = "ERROR al crear superficie modelo";
 
 enum : int32_t {
-    PREFIJO_MNTF1 = 26, // "Se ha guardado la imagen: "
-    BOTON_IMAGEN = 4,   // its bit in botones
+    PREFIJO_MNTF1 = 26,  // "Se ha guardado la imagen: "
 };
 
 static void guardaysenala(SDL_Surface* s)

@@ -3,12 +3,13 @@
 #include "reports/informe.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
 #include "reports/guardado.h"
@@ -28,18 +29,13 @@ static const char* const FORMATO_PORCENTAJE = "%.1f";
 static const char* const FORMATO_HORAS = "%.0f";
 
 enum : int32_t {
-    AREA_DEFINIDA = 3,
     BLOQUE_AREA = 2,
     BLOQUE_ESCENA = 3,
-    VALORES_BLOQUE = 39, // estad: 13 rows of 3 per block
     VALORES_HCLIP = 52,  // hclip: 13 rows of 4 per point
     COLUMNA_SOL = 3,
-    FILA_TOTAL = 12,
-    LARGO_CIFRA = 64,
     LARGO_PIE = 2 * LARGO_AJUSTE,
     TROZO_COMA = 4096,
-    PREFIJO_MNTF2 = 27, // "Se ha guardado el informe: "
-    BOTON_INFORME = 2,  // its bit in botones
+    PREFIJO_MNTF2 = 27,  // "Se ha guardado el informe: "
 };
 static const float CIEN = 100.0f;
 
@@ -57,24 +53,19 @@ static Calendario calendario(const uint8_t* meses, const uint8_t* validos, const
     return {meses + MESES * s, validos + MESES * s, dias + DIAS * s, horas + 2 * s};
 }
 
-static bool valido(const Calendario& c, int32_t m)
-{
-    return c.meses[m] && c.validos[m];
-}
+static bool valido(const Calendario& c, int32_t m) { return c.meses[m] && c.validos[m]; }
 
 static int32_t mesesvalidos(const Calendario& c)
 {
     int32_t n = 0;
-    for (int32_t m = 0; m < MESES; m++)
-        n += valido(c, m) ? 1 : 0;
+    for (int32_t m = 0; m < MESES; m++) n += valido(c, m) ? 1 : 0;
     return n;
 }
 
 static int32_t diasseleccionados(const Calendario& c)
 {
     int32_t n = 0;
-    for (int32_t d = 0; d < DIAS; d++)
-        n += c.dias[d] ? 1 : 0;
+    for (int32_t d = 0; d < DIAS; d++) n += c.dias[d] ? 1 : 0;
     return n;
 }
 
@@ -109,9 +100,9 @@ static void filameses(FILE* f, const Calendario& c)
 
 // What a row of figures holds when no selected month is valid.
 enum SinValidos : uint8_t {
-    CELDAS_SIN_TOTAL, // the '-' cells and no total
-    SOLO_ETIQUETA,    // nothing after the label
-    CELDAS_Y_GUION,   // the '-' cells and '-' as the total
+    CELDAS_SIN_TOTAL,  // the '-' cells and no total
+    SOLO_ETIQUETA,     // nothing after the label
+    CELDAS_Y_GUION,    // the '-' cells and '-' as the total
 };
 
 // A row of figures: the label, one cell per selected month (its value when the month is

@@ -8,6 +8,7 @@
 #include "app/estado.h"
 #include "app/layout.h"
 #include "panels/botonera.h"
+#include "panels/linea.h"
 #include "platform/ajustes.h"
 #include "platform/proceso.h"
 #include "reports/guardado.h"
@@ -94,15 +95,14 @@ static void casosinarea()
     mes(0, 0, true);
     mes(0, 1, true);
     mes(0, 6, false);
-    for (int d : {1, 2, 15, 31})
-        onscrdias[0][d - 1] = 1;
+    for (int d : {1, 2, 15, 31}) onscrdias[0][d - 1] = 1;
     horas(0, 8, 20);
     estad[3][0][0] = 12.34f;
     estad[3][1][0] = 50.0f;
-    estad[3][6][0] = 77.7f; // not valid: never written
+    estad[3][6][0] = 77.7f;  // not valid: never written
     estad[3][12][0] = 31.17f;
-    estad[2][0][0] = 9.0f; // no area: never written
-    pintarec = 2;          // a rubber band being dragged is no area
+    estad[2][0][0] = 9.0f;  // no area: never written
+    pintarec = 2;           // a rubber band being dragged is no area
 }
 
 // No day in the main calendar; an area whose May is selected but not valid.
@@ -139,8 +139,7 @@ static void casodiezpuntos()
 {
     mes(0, 0, true);
     mes(0, 1, false);
-    for (int d = 0; d < 10; d++)
-        onscrdias[0][d] = 1;
+    for (int d = 0; d < 10; d++) onscrdias[0][d] = 1;
     horas(0, 8, 20);
     mes(1, 2, true);
     onscrdias[1][4] = 1;
@@ -158,7 +157,7 @@ static void casodiezpuntos()
         }
         hclip[t][0][0] = 30.0f;
         hclip[t][0][3] = 55.0f;
-        hclip[t][1][0] = 7.0f; // February is not valid: never written
+        hclip[t][1][0] = 7.0f;  // February is not valid: never written
         hclip[t][1][3] = 9.0f;
         hclip[t][12][0] = 31.0f;
         hclip[t][12][3] = 56.0f;
@@ -191,9 +190,8 @@ static bool escribepuntos(const std::string& a)
                       pvclip, clips);
 }
 
-class Informe : public ::testing::Test
-{
-  protected:
+class Informe : public ::testing::Test {
+protected:
     std::string dir;
     void SetUp() override
     {
@@ -327,7 +325,7 @@ TEST_F(Informe, ReglaDelNombre)
         bool aceptado;
         const char* queda;
     };
-    const char* carpeta = "/datos/obra"; // 11 characters
+    const char* carpeta = "/datos/obra";  // 11 characters
     const Caso casos[] = {
         {"", "csv", false, ""},
         {"/datos/obra/.csv", "csv", false, ""},
@@ -336,8 +334,8 @@ TEST_F(Informe, ReglaDelNombre)
         {"/datos/obra/informe.xlsx", "csv", true, "/datos/obra/informe..csv"},
         {"/datos/obra/informe.png", "bmp", true, "/datos/obra/informe.bmp"},
         {"/datos/obra/sub/x.csv", "csv", true, "/datos/obra/sub/x.csv"},
-        {"/x/a.c", "csv", true, "/x.csv"}, // shorter than the start folder: passes
-        {"/a.", "csv", false, "/a."},      // too short to take the extension
+        {"/x/a.c", "csv", true, "/x.csv"},  // shorter than the start folder: passes
+        {"/a.", "csv", false, "/a."},       // too short to take the extension
     };
     for (const Caso& c : casos) {
         char nombre[LARGO_NAMEFILE];
@@ -360,8 +358,7 @@ static std::vector<uint32_t> franjaestado()
 {
     std::vector<uint32_t> v;
     for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
-        for (int x = 0; x < LINEA_ESTADO.ancho; x++)
-            v.push_back(GetPixel(pantalla, x, y));
+        for (int x = 0; x < LINEA_ESTADO.ancho; x++) v.push_back(GetPixel(pantalla, x, y));
     return v;
 }
 
@@ -509,7 +506,7 @@ static void pulsa(SDLKey tecla)
 TEST_F(Informe, TeclasMYBGuardanImagenes)
 {
     pintadibujo();
-    xm = 900; // off the model: the frame draws no readout over what was saved
+    xm = 900;  // off the model: the frame draws no readout over what was saved
     ym = 300;
     salir = 0;
     ponselector(dir + "/modelo.png");
@@ -523,7 +520,7 @@ TEST_F(Informe, TeclasMYBGuardanImagenes)
     EXPECT_EQ(abiertos(true), "1|" + dir + "/modelo.bmp\n");
 
     unlink((dir + "/abiertos").c_str());
-    tiempo = 7; // no release of pressed looks in this frame
+    tiempo = 7;  // no release of pressed looks in this frame
     ponselector(dir + "/pantalla");
     pulsa(SDLK_b);
     ASSERT_TRUE(cuadroprincipal());
