@@ -250,7 +250,7 @@ protected:
 
 // ---------------------------------------------------------------- the files, byte for byte
 
-TEST_F(Informe, ArchivosIgualesALosEsperados)
+TEST_F(Informe, FilesEqualTheExpectedOnes)
 {
     struct Caso {
         const char* esperado;
@@ -286,7 +286,7 @@ TEST_F(Informe, ArchivosIgualesALosEsperados)
 }
 
 // The footer's addresses are settings in UTF-8, written in Windows-1252 and keeping their '.'.
-TEST_F(Informe, PieConLasDireccionesDeLosAjustes)
+TEST_F(Informe, FooterTakesTheAddressesFromTheSettings)
 {
     setenv("OMBRALUMINA_WEB", "https://ejemplo.es/a\xC3\xB1o", 1);
     setenv("OMBRALUMINA_MAIL", "ana.mu\xC3\xB1oz@ejemplo.es", 1);
@@ -301,7 +301,7 @@ TEST_F(Informe, PieConLasDireccionesDeLosAjustes)
                       "informe\r\n");
 }
 
-TEST_F(Informe, EscriturasFallidasSeDicen)
+TEST_F(Informe, FailedWritesAreReported)
 {
     casodiezpuntos();
     mkdir((dir + "/carpeta.csv").c_str(), 0755);
@@ -317,7 +317,7 @@ TEST_F(Informe, EscriturasFallidasSeDicen)
 
 // ---------------------------------------------------------------- the save-name rule
 
-TEST_F(Informe, ReglaDelNombre)
+TEST_F(Informe, SaveNameRule)
 {
     struct Caso {
         const char* nombre;
@@ -394,7 +394,7 @@ static void pintadibujo()
 
 // No points: the statistics, then the footer; informe.xlsx is saved as informe..csv with
 // informe..bmp beside it, a picture of the screen with the notice in it; the report is opened.
-TEST_F(Informe, FlujoDelInforme)
+TEST_F(Informe, ReportFlow)
 {
     casosinarea();
     ponnombreescena("Plaza de Espa\xF1"
@@ -419,7 +419,7 @@ TEST_F(Informe, FlujoDelInforme)
     EXPECT_EQ(tiempo, 0u);
 }
 
-TEST_F(Informe, FlujoConPuntosMarcados)
+TEST_F(Informe, ReportFlowWithMarkedPoints)
 {
     casosinarea();
     clips = 2;
@@ -447,7 +447,7 @@ TEST_F(Informe, FlujoConPuntosMarcados)
 
 // Cancelled, ".csv" and a folder that cannot take the file: the refusal or the error in the
 // status line, nothing written, nothing opened, no companion image.
-TEST_F(Informe, FlujoRechazadoOFallido)
+TEST_F(Informe, RefusedOrFailedReportWritesNothing)
 {
     std::string ro = dir + "/solo_lectura";
     mkdir(ro.c_str(), 0555);
@@ -484,7 +484,7 @@ TEST_F(Informe, FlujoRechazadoOFallido)
 }
 
 // A name of five characters directly in the start folder is accepted.
-TEST_F(Informe, FlujoConNombreCorto)
+TEST_F(Informe, FiveCharacterNameIsAccepted)
 {
     casosinarea();
     ponselector(dir + "/a.csv");
@@ -503,7 +503,7 @@ static void pulsa(SDLKey tecla)
 
 // Key m saves the model view, 800 x 600; key b the whole screen with the image button
 // pressed. A name typed as informe.png is saved as informe.bmp, and each is opened.
-TEST_F(Informe, TeclasMYBGuardanImagenes)
+TEST_F(Informe, KeysMAndBSaveImages)
 {
     pintadibujo();
     xm = 900;  // off the model: the frame draws no readout over what was saved
@@ -552,7 +552,7 @@ TEST_F(Informe, TeclasMYBGuardanImagenes)
     EXPECT_EQ(boton, pulsado);
 }
 
-TEST_F(Informe, ImagenQueNoSePuedeEscribir)
+TEST_F(Informe, ImageThatCannotBeWritten)
 {
     mkdir((dir + "/carpeta.bmp").c_str(), 0755);
     ponselector(dir + "/carpeta.bmp");
