@@ -56,13 +56,18 @@ static void actualizaenlace(int32_t x, int32_t y)
     }
 }
 
+static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
+static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
+
 // Keys of the main loop, by symbol; every other key is ignored.
 struct Tecla {
     SDLKey simbolo;
     void (*accion)();
 };
 static const Tecla TECLAS[] = {
+    {SDLK_m, guardamodelo},
     {SDLK_i, entraayuda},
+    {SDLK_b, guardapantalla},
 };
 
 static void pulsatecla(SDLKey simbolo)
@@ -79,29 +84,9 @@ static void sueltaderecho(const SDL_Event& e)
     borraclip(xm, ym);
 }
 
-static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
-static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
-
-// The keys that answer in the main loop, by their symbol.
-struct Tecla {
-    SDLKey simbolo;
-    void (*accion)();
-};
-static const Tecla TECLAS[] = {
-    {SDLK_m, guardamodelo},
-    {SDLK_b, guardapantalla},
-};
-
-static void pulsatecla(const SDL_Event& e)
-{
-    for (const Tecla& t : TECLAS)
-        if (e.key.keysym.sym == t.simbolo) t.accion();
-}
-
 static void atiendeevento(const SDL_Event& e)
 {
     switch (e.type) {
-    case SDL_KEYDOWN: pulsatecla(e); break;
     case SDL_MOUSEMOTION:
         xm = e.motion.x;
         ym = e.motion.y;
