@@ -14,9 +14,11 @@
 #include "panels/botonera.h"
 #include "panels/graficas.h"
 #include "panels/linea.h"
+#include "platform/proceso.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
+#include "reports/imagen.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -54,13 +56,18 @@ static void actualizaenlace(int32_t x, int32_t y)
     }
 }
 
+static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
+static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
+
 // Keys of the main loop, by symbol; every other key is ignored.
 struct Tecla {
     SDLKey simbolo;
     void (*accion)();
 };
 static const Tecla TECLAS[] = {
+    {SDLK_m, guardamodelo},
     {SDLK_i, entraayuda},
+    {SDLK_b, guardapantalla},
 };
 
 static void pulsatecla(SDLKey simbolo)
@@ -161,6 +168,7 @@ bool cuadroprincipal()
         sueltabotones();
     }
     avanzacontadores();
+    recogehijos();
     SDL_Flip(pantalla);
     uint32_t pasado = CurrentTime();
     if (pasado < MS_POR_CUADRO) SDL_Delay(MS_POR_CUADRO - pasado);

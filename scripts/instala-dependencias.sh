@@ -17,6 +17,7 @@ paquetes_test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-ephem clang-format
   man-db groff-base libglib2.0-bin
+  libreoffice-calc-nogui
 )
 
 paquetes_fuzz=(clang libclang-rt-14-dev)
