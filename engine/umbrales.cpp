@@ -45,18 +45,22 @@ static const uint32_t HORAS_CONTADAS = 0x00FFFFFFu;
 
 // One month of one selection as the pass needs it. A word's shade hours are the sum over the
 // segments of popcount(word & sombra[k]) x dias[k]; its sun hours, solpleno minus the same sum
-// over sol[k]. The nibble tables hold those sums four bits at a time for the vector form.
+// over sol[k]. sol[k] is the part of sombra[k] within the reference day's daylight, so for the
+// vector form shade = (sum over sol) + (sum over the rest), each read from nibble tables that
+// cover only the nibbles where their masks have bits.
 struct MesUmbral {
     int32_t n;
     uint32_t sombra[DIAS];
     uint32_t sol[DIAS];
     int32_t dias[DIAS];
-    int32_t solpleno;  // sun hours of a word without shade
-    int32_t divisor;   // selected days of the month; 0: the month adds nothing
-    uint16_t magia;    // ceil(65536 / divisor)
-    bool vector;       // tables and quotient exact
-    alignas(32) uint8_t tsombra[NIBBLES][32];
+    int32_t solpleno;            // sun hours of a word without shade
+    int32_t divisor;             // selected days of the month; 0: the month adds nothing
+    uint16_t magia;              // ceil(65536 / divisor)
+    bool vector;                 // tables and quotient exact
+    int32_t desdesol, nsol;      // nibbles of the sun part: first and count
+    int32_t desderesto, nresto;  // nibbles of the rest of the shade
     alignas(32) uint8_t tsol[NIBBLES][32];
+    alignas(32) uint8_t tresto[NIBBLES][32];
 };
 
 struct SeleccionUmbral {
@@ -71,24 +75,41 @@ static int32_t diasseleccionados(uint8_t s, uint8_t m)
     return n;
 }
 
+// The nibbles where a mask has bits: the first one and how many up to the last one.
+static void rangonibbles(uint32_t mascara, int32_t* desde, int32_t* cuantos)
+{
+    *desde = 0;
+    *cuantos = 0;
+    if (mascara == 0) return;
+    int32_t primero = __builtin_ctz(mascara) / 4, ultimo = (31 - __builtin_clz(mascara)) / 4;
+    *desde = primero;
+    *cuantos = ultimo - primero + 1;
+}
+
 static void llenatablas(MesUmbral* g)
 {
     int32_t totaldias = 0, maxsombra = 0;
+    uint32_t todosol = 0, todoresto = 0;
     for (int32_t k = 0; k < g->n; k++) {
         totaldias += g->dias[k];
         maxsombra += __builtin_popcount(g->sombra[k]) * g->dias[k];
+        todosol |= g->sol[k];
+        todoresto |= g->sombra[k] & ~g->sol[k];
     }
     int32_t maximo = maxsombra > g->solpleno ? maxsombra : g->solpleno;
     g->vector = totaldias <= DIAS_TABLA_MAX && maximo * g->divisor < COCIENTE_EXACTO;
+    rangonibbles(todosol, &g->desdesol, &g->nsol);
+    rangonibbles(todoresto, &g->desderesto, &g->nresto);
     for (int32_t p = 0; p < NIBBLES; p++)
         for (uint32_t v = 0; v < 16; v++) {
-            int32_t sombra = 0, sol = 0;
+            int32_t sol = 0, resto = 0;
             for (int32_t k = 0; k < g->n; k++) {
-                sombra += __builtin_popcount(v & (g->sombra[k] >> (4 * p))) * g->dias[k];
                 sol += __builtin_popcount(v & (g->sol[k] >> (4 * p))) * g->dias[k];
+                resto +=
+                    __builtin_popcount(v & ((g->sombra[k] & ~g->sol[k]) >> (4 * p))) * g->dias[k];
             }
-            g->tsombra[p][v] = g->tsombra[p][v + 16] = uint8_t(sombra);
             g->tsol[p][v] = g->tsol[p][v + 16] = uint8_t(sol);
+            g->tresto[p][v] = g->tresto[p][v + 16] = uint8_t(resto);
         }
 }
 
@@ -144,40 +165,63 @@ static void sumamesescalar(const uint32_t* w, int32_t n, const MesUmbral* g, uin
 typedef void (*SumaMes)(const uint32_t*, int32_t, const MesUmbral*, uint32_t, int32_t*, int32_t*);
 
 #ifdef OMBRA_X86_64
-// Eight words at a time: six table shuffles per layer give each word's hours; the division by
-// the month's days is a 16-bit multiply-high by its magic number, exact for these sizes.
-template <bool SOL, bool SOMBRA>
-__attribute__((target("avx2"))) static inline void
-sumames8(const uint32_t* w, int32_t n, const MesUmbral* g, int32_t* totsol, int32_t* totsombra)
+// The weighted hours of eight words read from cuantos nibble tables from nibble desde on; a
+// count known at compile time (N > 0) unrolls the reads.
+template <int N>
+__attribute__((target("avx2"))) static inline __m256i
+leetablas(__m256i v, const uint8_t (*tabla)[32], int32_t desde, int32_t cuantos)
 {
     const __m256i nibble = _mm256_set1_epi32(0xF);
+    const int32_t n = N > 0 ? N : cuantos;
+    __m256i suma = _mm256_setzero_si256();
+    __m256i u = _mm256_srl_epi32(v, _mm_cvtsi32_si128(4 * desde));
+    for (int32_t p = 0; p < n; p++) {
+        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(tabla[desde + p]));
+        suma = _mm256_add_epi32(suma, _mm256_shuffle_epi8(t, _mm256_and_si256(u, nibble)));
+        u = _mm256_srli_epi32(u, 4);
+    }
+    return suma;
+}
+
+// Eight words at a time, NSOL nibbles of the sun part; the division by the month's days is a
+// 16-bit multiply-high by its magic number, exact for these sizes.
+template <bool SOL, bool SOMBRA, int NSOL>
+__attribute__((target("avx2"))) static void
+sumames8(const uint32_t* w, int32_t n, const MesUmbral* g, int32_t* totsol, int32_t* totsombra)
+{
     const __m256i pleno = _mm256_set1_epi32(g->solpleno);
     const __m256i magia = _mm256_set1_epi32(g->magia);
     const bool divide = g->divisor > 1;
-    __m256i tsol[NIBBLES], tsombra[NIBBLES];
-    for (int32_t p = 0; p < NIBBLES; p++) {
-        tsol[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->tsol[p]));
-        tsombra[p] = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->tsombra[p]));
-    }
     for (int32_t i = 0; i + 8 <= n; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + i));
-        __m256i sol = _mm256_setzero_si256(), sombra = _mm256_setzero_si256();
-        for (int32_t p = 0; p < NIBBLES; p++) {
-            const __m256i idx = _mm256_and_si256(_mm256_srli_epi32(v, 4 * p), nibble);
-            if (SOL) sol = _mm256_add_epi32(sol, _mm256_shuffle_epi8(tsol[p], idx));
-            if (SOMBRA) sombra = _mm256_add_epi32(sombra, _mm256_shuffle_epi8(tsombra[p], idx));
-        }
+        const __m256i parte = leetablas<NSOL>(v, g->tsol, g->desdesol, g->nsol);
         if (SOL) {
-            sol = _mm256_sub_epi32(pleno, sol);
+            __m256i sol = _mm256_sub_epi32(pleno, parte);
             if (divide) sol = _mm256_mulhi_epu16(sol, magia);
             __m256i* t = reinterpret_cast<__m256i*>(totsol + i);
             _mm256_storeu_si256(t, _mm256_add_epi32(_mm256_loadu_si256(t), sol));
         }
         if (SOMBRA) {
+            __m256i sombra =
+                _mm256_add_epi32(parte, leetablas<0>(v, g->tresto, g->desderesto, g->nresto));
             if (divide) sombra = _mm256_mulhi_epu16(sombra, magia);
             __m256i* t = reinterpret_cast<__m256i*>(totsombra + i);
             _mm256_storeu_si256(t, _mm256_add_epi32(_mm256_loadu_si256(t), sombra));
         }
+    }
+}
+
+typedef void (*SumaMes8)(const uint32_t*, int32_t, const MesUmbral*, int32_t*, int32_t*);
+
+// The usual counts of sun nibbles get an unrolled form; others take the loop.
+template <bool SOL, bool SOMBRA> static SumaMes8 eligesumames8(int32_t nsol)
+{
+    switch (nsol) {
+    case 3: return sumames8<SOL, SOMBRA, 3>;
+    case 4: return sumames8<SOL, SOMBRA, 4>;
+    case 5: return sumames8<SOL, SOMBRA, 5>;
+    case 6: return sumames8<SOL, SOMBRA, 6>;
+    default: return sumames8<SOL, SOMBRA, 0>;
     }
 }
 
@@ -186,12 +230,14 @@ __attribute__((target("avx2"))) static void sumamesavx2(const uint32_t* w, int32
                                                         int32_t* totsol, int32_t* totsombra)
 {
     if (!g->vector) return sumamesescalar(w, n, g, capas, totsol, totsombra);
+    SumaMes8 f;
     if (capas == (PIDE_SOL | PIDE_SOMBRA))
-        sumames8<true, true>(w, n, g, totsol, totsombra);
+        f = eligesumames8<true, true>(g->nsol);
     else if (capas == PIDE_SOL)
-        sumames8<true, false>(w, n, g, totsol, totsombra);
+        f = eligesumames8<true, false>(g->nsol);
     else
-        sumames8<false, true>(w, n, g, totsol, totsombra);
+        f = eligesumames8<false, true>(g->nsol);
+    f(w, n, g, totsol, totsombra);
     int32_t hechos = n & ~7;
     sumamesescalar(w + hechos, n - hechos, g, capas, totsol + hechos, totsombra + hechos);
 }
