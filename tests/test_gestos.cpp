@@ -131,10 +131,12 @@ TEST_F(Gestos, APressOnASliderMovesOnlyTheSlider)
 
 TEST_F(Gestos, ADragOverTheCalendarsLeavesThemAlone)
 {
+    // The two calendars' cells; the point summary between them follows the pointer.
+    auto celda = [](int x) { return x < 352 || x >= 448; };
     std::vector<uint32_t> antes;
     for (int y = 656; y < 720; y++)
         for (int x = 0; x < 800; x++)
-            antes.push_back(GetPixel(pantalla, x, y));
+            if (celda(x)) antes.push_back(GetPixel(pantalla, x, y));
     uint8_t meses[2][12], dias[2][31];
     std::memcpy(meses, onscrmeses, sizeof meses);
     std::memcpy(dias, onscrdias, sizeof dias);
@@ -148,7 +150,7 @@ TEST_F(Gestos, ADragOverTheCalendarsLeavesThemAlone)
     size_t i = 0, diferentes = 0;
     for (int y = 656; y < 720; y++)
         for (int x = 0; x < 800; x++)
-            diferentes += GetPixel(pantalla, x, y) != antes[i++];
+            if (celda(x)) diferentes += GetPixel(pantalla, x, y) != antes[i++];
     EXPECT_EQ(diferentes, 0u);
 }
 
