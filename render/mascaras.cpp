@@ -17,8 +17,6 @@
 
 static uint8_t marcas[PIXELES_MODELO];  // marks of the last pass, row after row
 
-enum : int32_t { BUSY_LADO_UMBRAL = 16 };
-
 // What one layer shows: its surface, its mark and the colour of a marked pixel.
 struct CapaUmbral {
     uint32_t pedido;
@@ -37,9 +35,9 @@ static void anota(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s"
 // disturbed, and the icon shows at once.
 static SDL_Surface* muestrabusyumbral()
 {
-    SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_UMBRAL, BUSY_LADO_UMBRAL,
-                                              BPP_PANTALLA, 0, 0, 0, 0);
-    SDL_Rect origen = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO_UMBRAL, BUSY_LADO_UMBRAL};
+    SDL_Surface* copia =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO, BUSY_LADO, BPP_PANTALLA, 0, 0, 0, 0);
+    SDL_Rect origen = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO, BUSY_LADO};
     if (!copia || SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0)
         anota("ERROR volcando area de icono busy\n");
     iconobusy(pantalla, CENTRO_BUSY_CARGA.x, CENTRO_BUSY_CARGA.y, pbusy, 0);
@@ -48,7 +46,7 @@ static SDL_Surface* muestrabusyumbral()
 
 static void quitabusyumbral(SDL_Surface* copia)
 {
-    SDL_Rect destino = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO_UMBRAL, BUSY_LADO_UMBRAL};
+    SDL_Rect destino = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO, BUSY_LADO};
     if (!copia || SDL_BlitSurface(copia, nullptr, pantalla, &destino) < 0)
         anota("ERROR borrando icono busy");
     SDL_FreeSurface(copia);
