@@ -8,7 +8,7 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
-#include "render/mascaras.h"
+#include "engine/umbrales.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
@@ -34,9 +34,18 @@ static const CapaMascara MASCARAS[] = {
     {CAPA_SOL_MIN, 3, &panthsoldia, "ERROR blit panthsoldia\n"},
 };
 
+static void vaciamascara(SDL_Surface* s)
+{
+    if (s)
+        SDL_FillRect(
+            s, nullptr,
+            SDL_MapRGB(s->format, uint8_t(colork >> 16), uint8_t(colork >> 8), uint8_t(colork)));
+}
+
 void reiniciacapas()
 {
-    limpiamascaras();  // transparent: a switch turned on with a limit of 0 marks nothing
+    // Transparent: a switch turned on with a limit of 0 computes nothing and covers nothing.
+    for (const CapaMascara& m : MASCARAS) vaciamascara(*m.superficie);
     capason = CAPA_ESCENA;
     std::memset(alpha, OPACO, sizeof alpha);
     onalpha = 0;

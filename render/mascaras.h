@@ -1,5 +1,5 @@
 // Threshold layers: the sun and shade masks painted from the engine's threshold pass, behind
-// the busy icon, and their reset to the transparent colour.
+// the busy icon.
 #pragma once
 #include <cstdint>
 
@@ -8,4 +8,3 @@
 // alto are the area rectangle as every caller passes it; they change nothing.
 void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enarea,
                  uint32_t peticion);
-void limpiamascaras();  // both layers transparent

@@ -17,26 +17,23 @@
 
 static const uint32_t TESTIGO = 0x0A0B0C;
 
-class Gestos : public ::testing::Test
-{
-  protected:
+class Gestos : public ::testing::Test {
+protected:
     void SetUp() override
     {
         creacapasprueba();
         preparaescenaprueba(0x80);
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         espera = 0;
         tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
         salir = 0;
         clipon = 0;
         onalpha = 0;
         capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++)
-            alpha[i] = 255;
+        for (int i = 0; i < 5; i++) alpha[i] = 255;
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
-        limpiamascaras();
+        reiniciacapas();
         volcadopantv2(0, 0, 1, 0, pantcalend1);
     }
 };
@@ -80,10 +77,7 @@ static void arrastra(const std::vector<Punto>& camino)
     boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, fin.x, fin.y);
 }
 
-static void clic(int x, int y)
-{
-    arrastra({{x, y}});
-}
+static void clic(int x, int y) { arrastra({{x, y}}); }
 
 TEST_F(Gestos, DragsDefineTheAreaWithBothCornersIncluded)
 {
@@ -93,16 +87,17 @@ TEST_F(Gestos, DragsDefineTheAreaWithBothCornersIncluded)
         int32_t x1, y1, x2, y2;
     };
     const Caso casos[] = {
-        {{{100, 100}}, 0, 0, 0, 799, 599}, // press and release at one pixel
+        {{{100, 100}}, 0, 0, 0, 799, 599},  // press and release at one pixel
         {{{100, 100}, {50, 80}}, 3, 50, 80, 100, 100},
         {{{50, 80}, {100, 100}}, 3, 50, 80, 100, 100},
         {{{100, 80}, {50, 100}}, 3, 50, 80, 100, 100},
         {{{50, 100}, {70, 90}, {100, 80}}, 3, 50, 80, 100, 100},
-        {{{700, 500}, {750, 550}, {900, 700}}, 3, 700, 500, 799, 599}, // stops at the model's edges
+        {{{700, 500}, {750, 550}, {900, 700}}, 3, 700, 500, 799, 599},  // stops at the model's
+                                                                        // edges
         {{{700, 500}, {720, 520}, {1000, 550}, {750, 650}}, 3, 700, 500, 750, 599},
-        {{{700, 500}, {900, 700}}, 0, 0, 0, 799, 599}, // anchored only: leaving the model drags
-                                                       // nothing
-        {{{219, 605}, {219, 300}, {300, 200}}, 0, 0, 0, 799, 599}, // started on a slider
+        {{{700, 500}, {900, 700}}, 0, 0, 0, 799, 599},  // anchored only: leaving the model drags
+                                                        // nothing
+        {{{219, 605}, {219, 300}, {300, 200}}, 0, 0, 0, 799, 599},  // started on a slider
     };
     for (const Caso& c : casos) {
         pintarec = 0;
@@ -122,7 +117,7 @@ TEST_F(Gestos, DragsDefineTheAreaWithBothCornersIncluded)
 
 TEST_F(Gestos, APressOnASliderMovesOnlyTheSlider)
 {
-    const int32_t borde = 11 + 158; // slider 2
+    const int32_t borde = 11 + 158;  // slider 2
     arrastra({{borde + 67, 605}, {borde + 67, 300}, {borde + 20, 200}});
     EXPECT_EQ(alpha[1], 127);
     EXPECT_EQ(alpha[0], 255);
@@ -144,7 +139,7 @@ TEST_F(Gestos, ADragOverTheCalendarsLeavesThemAlone)
     EXPECT_EQ(pintarec, 3);
     EXPECT_EQ(yarea2, 599);
     EXPECT_EQ(xm, 340);
-    EXPECT_EQ(ym, 599); // the release used the clamped position
+    EXPECT_EQ(ym, 599);  // the release used the clamped position
     EXPECT_EQ(std::memcmp(meses, onscrmeses, sizeof meses), 0);
     EXPECT_EQ(std::memcmp(dias, onscrdias, sizeof dias), 0);
     size_t i = 0, diferentes = 0;
@@ -163,8 +158,7 @@ TEST_F(Gestos, TheBandPutsBackThePixelsItCovered)
             PutPixel(pantalla, x, y, uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
     std::vector<uint32_t> antes(PIXELES_MODELO);
     for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            antes[size_t(y * 800 + x)] = GetPixel(pantalla, x, y);
+        for (int x = 0; x < 800; x++) antes[size_t(y * 800 + x)] = GetPixel(pantalla, x, y);
     mueve(100, 100);
     boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
     for (Punto p : std::vector<Punto>{{300, 250}, {40, 30}, {150, 120}})
@@ -201,14 +195,13 @@ TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
     EXPECT_EQ(xarea2, 799);
     EXPECT_EQ(yarea2, 599);
     EXPECT_EQ(GetPixel(pantalla, 200, 150), GetPixel(pantcalend1, 200, 150));
-    EXPECT_EQ(GetPixel(pantalla, 900, 250), grfondo[250 * 1024 + 900]); // the area chart is gone
+    EXPECT_EQ(GetPixel(pantalla, 900, 250), grfondo[250 * 1024 + 900]);  // the area chart is gone
 }
 
 // Shade hours 8 to 13 everywhere; the area calendar looks only at hours 14 to 17.
 TEST_F(Gestos, TheMasksFollowTheAreaAndGoBackToTheMainCalendarWhenItIsRemoved)
 {
-    for (int32_t x = 0; x < 800; x++)
-        ponsombra(x, 150, PRUEBA_ORTO, PRUEBA_ORTO + 6);
+    for (int32_t x = 0; x < 800; x++) ponsombra(x, 150, PRUEBA_ORTO, PRUEBA_ORTO + 6);
     horamin[2] = onscrhoras[1][0] = 14;
     maskhoras[1] = actualizamaskhoras(horamin[2], horamax[2]);
     chkhsmbdia = 1;
@@ -219,7 +212,7 @@ TEST_F(Gestos, TheMasksFollowTheAreaAndGoBackToTheMainCalendarWhenItIsRemoved)
     arrastra({{100, 100}, {300, 200}});
     ASSERT_EQ(pintarec, 3);
     EXPECT_EQ(GetPixel(panthsmbdia, 200, 150),
-              palrgb[PAL_SOMBRA_MIN]); // no shade in the area's hours
+              palrgb[PAL_SOMBRA_MIN]);  // no shade in the area's hours
     EXPECT_EQ(GetPixel(panthsmbdia, 400, 150), colork);
     clic(500, 400);
     EXPECT_EQ(pintarec, 0);
@@ -229,8 +222,7 @@ TEST_F(Gestos, TheMasksFollowTheAreaAndGoBackToTheMainCalendarWhenItIsRemoved)
 TEST_F(Gestos, TheAreaCalendarsCountersWaitForAnArea)
 {
     tiempo3 = 1;
-    for (int i = 0; i < 25; i++)
-        cuadroprincipal();
+    for (int i = 0; i < 25; i++) cuadroprincipal();
     EXPECT_EQ(tiempo3, 1u);
     arrastra({{100, 100}, {300, 200}});
     SDL_FillRect(pantcalend2, nullptr, TESTIGO);
@@ -240,18 +232,17 @@ TEST_F(Gestos, TheAreaCalendarsCountersWaitForAnArea)
         cuadros++;
     }
     EXPECT_EQ(tiempo3, 0u);
-    EXPECT_NE(GetPixel(pantcalend2, 200, 150), TESTIGO); // the area was recomputed
-    EXPECT_EQ(GetPixel(pantcalend2, 400, 150), TESTIGO); // and only the area
+    EXPECT_NE(GetPixel(pantcalend2, 200, 150), TESTIGO);  // the area was recomputed
+    EXPECT_EQ(GetPixel(pantcalend2, 400, 150), TESTIGO);  // and only the area
 }
 
 TEST_F(Gestos, MarkingAddsAtMostTenPointsAndCutsTheMarkerAtTheEdge)
 {
     clipon = 1;
-    for (int i = 0; i < 11; i++)
-        clic(20 + 30 * i, 50);
+    for (int i = 0; i < 11; i++) clic(20 + 30 * i, 50);
     EXPECT_EQ(clips, 10);
     EXPECT_EQ(xyclip[9][0], 290);
-    EXPECT_EQ(pintarec, 0); // marking mode starts no area
+    EXPECT_EQ(pintarec, 0);  // marking mode starts no area
 
     clips = 0;
     Pinta_Rectangulo(pantalla, 780, 290, 30, 20, int32_t(TESTIGO));
@@ -278,14 +269,13 @@ TEST_F(Gestos, ARightReleaseRemovesTheNearestMarkedPoint)
     const Caso casos[] = {
         {{{100, 100}}, {108, 100}, {}},
         {{{100, 100}}, {109, 100}, {{100, 100}}},
-        {{{100, 100}, {110, 100}}, {105, 100}, {{100, 100}}}, // a tie: the last added goes
+        {{{100, 100}, {110, 100}}, {105, 100}, {{100, 100}}},  // a tie: the last added goes
         {{{100, 100}, {104, 100}, {110, 100}}, {106, 100}, {{100, 100}, {110, 100}}},
     };
     for (const Caso& c : casos) {
         clipon = 1;
         clips = 0;
-        for (const Punto& p : c.puntos)
-            clic(p.x, p.y);
+        for (const Punto& p : c.puntos) clic(p.x, p.y);
         boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, c.clic.x, c.clic.y);
         ASSERT_EQ(clips, c.quedan.size()) << c.clic.x;
         for (size_t i = 0; i < c.quedan.size(); i++) {

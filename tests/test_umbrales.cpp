@@ -13,36 +13,28 @@
 #include <random>
 #include <vector>
 
-static const uint32_t TESTIGO = 0x102030; // a colour no pass paints
+static const uint32_t TESTIGO = 0x102030;  // a colour no pass paints
 
-class Umbrales : public ::testing::Test
-{
-  protected:
+class Umbrales : public ::testing::Test {
+protected:
     void SetUp() override
     {
         creacapasprueba();
         preparaescenaprueba(0x80);
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
         capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++)
-            alpha[i] = 255;
-        limpiamascaras();
+        for (int i = 0; i < 5; i++) alpha[i] = 255;
+        reiniciacapas();
     }
 };
 
-static uint32_t sol(int32_t x, int32_t y)
-{
-    return GetPixel(panthsoldia, x, y);
-}
-static uint32_t sombra(int32_t x, int32_t y)
-{
-    return GetPixel(panthsmbdia, x, y);
-}
+static uint32_t sol(int32_t x, int32_t y) { return GetPixel(panthsoldia, x, y); }
+static uint32_t sombra(int32_t x, int32_t y) { return GetPixel(panthsmbdia, x, y); }
 
 // The scene's window is hours 8 to 17, ten hours a day, one selected day a month.
 TEST_F(Umbrales, FourSunHoursADayAreMarkedBelowFiveAndNotBelowFour)
 {
-    ponsombra(30, 40, PRUEBA_ORTO, PRUEBA_ORTO + 6); // 4 hours of sun a day
+    ponsombra(30, 40, PRUEBA_ORTO, PRUEBA_ORTO + 6);  // 4 hours of sun a day
     ASSERT_EQ(horassolpunto(0, 30, 40, 0), 4);
     chkhsoldia = 1;
     struct Caso {
@@ -64,20 +56,19 @@ TEST_F(Umbrales, FourSunHoursADayAreMarkedBelowFiveAndNotBelowFour)
 
 TEST_F(Umbrales, MeanOfJanuaryAndFebruaryPerSelectedDayIsTruncated)
 {
-    for (int m = 2; m < MESES; m++)
-        onscrmeses[0][m] = 0;
+    for (int m = 2; m < MESES; m++) onscrmeses[0][m] = 0;
     std::memset(multdiastramo, 0, sizeof multdiastramo);
     for (uint8_t d = 0; d < DIAS; d++) {
         onscrdias[0][d] = 1;
         numdiasportramo(d, 1, 0);
     }
     onscrdiastomask(0);
-    ponsombra(50, 60, PRUEBA_ORTO, PRUEBA_ORTO + 4);     // January: 6 sun hours a day
-    mapahoras[1][60][50] |= 1u << (PRUEBA_ORTO + 4 - 1); // February: one more hour of shade
+    ponsombra(50, 60, PRUEBA_ORTO, PRUEBA_ORTO + 4);      // January: 6 sun hours a day
+    mapahoras[1][60][50] |= 1u << (PRUEBA_ORTO + 4 - 1);  // February: one more hour of shade
     ASSERT_EQ(horassolpunto(0, 50, 60, 0), 186);
     ASSERT_EQ(horassolpunto(1, 50, 60, 0), 140);
     chkhsoldia = 1;
-    limhsoldia = 5; // (186 / 31 + 140 / 28) / 2 = 5: not below 5
+    limhsoldia = 5;  // (186 / 31 + 140 / 28) / 2 = 5: not below 5
     chekhsolmin(0, 0, 799, 599, 0, PIDE_SOL);
     EXPECT_EQ(sol(50, 60), colork);
     limhsoldia = 6;
@@ -92,15 +83,14 @@ static void definearea()
     xarea1 = 100, yarea1 = 100, xarea2 = 199, yarea2 = 149;
     horamin[2] = onscrhoras[1][0] = 14;
     maskhoras[1] = actualizamaskhoras(horamin[2], horamax[2]);
-    for (int32_t x : {99, 100, 199, 200})
-        ponsombra(x, 120, PRUEBA_ORTO, PRUEBA_ORTO + 6);
+    for (int32_t x : {99, 100, 199, 200}) ponsombra(x, 120, PRUEBA_ORTO, PRUEBA_ORTO + 6);
 }
 
 TEST_F(Umbrales, InsideTheAreaTheAreaCalendarCountsWithinTheSameRecomputation)
 {
     definearea();
     chkhsmbdia = 1;
-    limhsmbdia = 3; // main calendar: 6 shade hours a day; area calendar: none
+    limhsmbdia = 3;  // main calendar: 6 shade hours a day; area calendar: none
     chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, 0, PIDE_SOMBRA);
     EXPECT_EQ(sombra(99, 120), colork);
     EXPECT_EQ(sombra(100, 120), palrgb[PAL_SOMBRA_MIN]);
@@ -113,7 +103,7 @@ TEST_F(Umbrales, TheInAreaSwitchChangesOnlyTheAreaRectangle)
     definearea();
     chkhsmbdia = 1;
     limhsmbdia = 3;
-    ponsombra(150, 120, 14, 18); // 4 shade hours a day in the area's window
+    ponsombra(150, 120, 14, 18);  // 4 shade hours a day in the area's window
     SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
     chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, 1, PIDE_SOMBRA);
     EXPECT_EQ(cuentacolor(panthsmbdia, 0, 0, 800, 600, TESTIGO), 800 * 600 - 100 * 50);
@@ -141,20 +131,19 @@ TEST_F(Umbrales, ARequestForSunWithBothSwitchesOnLeavesTheShadeLayer)
         EXPECT_EQ(sol(5, 5) != TESTIGO, c.solcambia) << c.peticion;
         EXPECT_EQ(sombra(5, 5) != TESTIGO, c.sombracambia) << c.peticion;
     }
-    chkhsmbdia = 0; // a switch that is off keeps its layer whatever the request
+    chkhsmbdia = 0;  // a switch that is off keeps its layer whatever the request
     SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
     chekhsolmin(0, 0, 799, 599, 0, PIDE_SOL | PIDE_SOMBRA);
     EXPECT_EQ(sombra(5, 5), TESTIGO);
 }
 
-// The reset leaves both layers transparent, so a switch turned on with a minimum of 0 (which
-// computes nothing) shows the scene layer untouched.
+// The layers' reset of a new scene leaves both transparent, so a switch turned on with a
+// minimum of 0 (which computes nothing) shows the scene layer untouched.
 TEST_F(Umbrales, AfterTheResetASwitchWithNoMinimumCoversNothing)
 {
     SDL_FillRect(panthsoldia, nullptr, TESTIGO);
     SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
-    Inicia_variables();
-    preparaescenaprueba(0x80);
+    reiniciacapas();
     EXPECT_EQ(cuentacolor(panthsoldia, 0, 0, 800, 600, colork), 800 * 600);
     EXPECT_EQ(cuentacolor(panthsmbdia, 0, 0, 800, 600, colork), 800 * 600);
     volcadopantv2(0, 0, 1, 0, pantcalend1);
@@ -169,7 +158,7 @@ TEST_F(Umbrales, TheViewPassRefreshesTheLayersThatAreOnWithALimit)
     ponsombra(30, 40, PRUEBA_ORTO, PRUEBA_ORTO + 6);
     chkhsoldia = 1;
     limhsoldia = 5;
-    chkhsmbdia = 1; // no minimum: not refreshed
+    chkhsmbdia = 1;  // no minimum: not refreshed
     SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
     volcadopantv2(0, 0, 1, 1, pantcalend1);
     EXPECT_EQ(sol(30, 40), palrgb[PAL_SOL_MIN]);
@@ -189,13 +178,17 @@ static bool debajo(int32_t x, int32_t y, bool essol, uint8_t limite)
     for (uint8_t m = 0; m < MESES; m++) {
         meses += onscrmeses[s][m] != 0;
         int32_t dias = 0;
-        for (uint8_t d = 0; d < diasdelmes(m); d++)
-            dias += onscrdias[s][d] != 0;
+        for (uint8_t d = 0; d < diasdelmes(m); d++) dias += onscrdias[s][d] != 0;
         int32_t horas = essol ? horassolpunto(m, x, y, s) : horassombpunto(m, x, y, s);
         if (dias != 0) total += horas / dias;
     }
     int32_t media = meses != 0 ? total / meses : 0;
     return media < limite;
+}
+
+static void ponregistro(int32_t offset, int32_t valor)
+{
+    std::memcpy(reinterpret_cast<uint8_t*>(datosini) + offset, &valor, 4);
 }
 
 // Daylight that changes through the month (several segments), random shade and background
@@ -205,15 +198,14 @@ static void escenaazar(std::mt19937* azar)
     std::uniform_int_distribution<int> hora(0, 23), bit(0, 1), diez(0, 9);
     for (int m = 0; m < MESES; m++)
         for (int d = 0; d < diasdelmes(uint8_t(m)); d++) {
-            ponentero(OFS_ORTO + 4 * (31 * m + d), 5 + (d + m) / 9);
-            ponentero(OFS_LUZ + 4 * (31 * m + d), 9 + (d * 7 + m) / 31);
+            ponregistro(OFS_ORTO + 4 * (31 * m + d), 5 + (d + m) / 9);
+            ponregistro(OFS_LUZ + 4 * (31 * m + d), 9 + (d * 7 + m) / 31);
         }
     std::memset(tramosdias, 0, sizeof tramosdias);
     std::memset(multdiastramo, 0, sizeof multdiastramo);
     iniciaseleccion();
     for (int s = 0; s < 2; s++) {
-        for (int m = 0; m < MESES; m++)
-            onscrmeses[s][m] = uint8_t(diez(*azar) < 7);
+        for (int m = 0; m < MESES; m++) onscrmeses[s][m] = uint8_t(diez(*azar) < 7);
         onscrmeses[s][diez(*azar)] = 1;
         for (uint8_t d = 0; d < DIAS; d++)
             if (bit(*azar) && d != PRUEBA_DIA - 1) {
@@ -230,17 +222,10 @@ static void escenaazar(std::mt19937* azar)
     for (int32_t i = 0; i < MESES * PIXELES_MODELO; i++) {
         uint32_t v = (*azar)();
         switch (diez(*azar) % 4) {
-        case 0:
-            v = 0;
-            break;
-        case 1:
-            v &= (*azar)();
-            break;
-        case 2:
-            v |= (*azar)();
-            break;
-        default:
-            break;
+        case 0: v = 0; break;
+        case 1: v &= (*azar)(); break;
+        case 2: v |= (*azar)(); break;
+        default: break;
         }
         if (i % 97 == 0) v |= BIT_FONDO;
         w[i] = v;
@@ -282,7 +267,7 @@ TEST_F(Umbrales, ThePassChangesOnlyTheAskedBitsOfItsRectangle)
 {
     std::mt19937 azar(7);
     escenaazar(&azar);
-    limhsoldia = limhsmbdia = 24; // everything is below
+    limhsoldia = limhsmbdia = 24;  // everything is below
     std::vector<uint8_t> marcas(PIXELES_MODELO, 0x80);
     umbralesregion(10, 20, 12, 21, PIDE_SOMBRA, marcas.data());
     for (int32_t y = 0; y < ALTO_MODELO; y++)
