@@ -3,6 +3,7 @@
 #include "app/bucle.h"
 
 #include "app/estado.h"
+#include "app/gestos.h"
 #include "app/layout.h"
 #include "app/recursos.h"
 #include "assets/artwork.h"
@@ -76,12 +77,19 @@ static void pulsatecla(SDLKey simbolo)
         if (t.simbolo == simbolo) t.accion();
 }
 
-static void sueltaderecho(const SDL_Event& e)
+// Press handling: a left press, or a motion with only the left button held.
+static void pulsaizquierdo()
 {
-    if (clipon != 1 || clips == 0) return;
-    xm = e.button.x;
-    ym = e.button.y;
-    borraclip(xm, ym);
+    quitaarea();
+    estirabanda();
+    mueveslider();
+}
+
+// Release handling: each step tests its own condition after the steps before it have run.
+static void sueltaizquierdo()
+{
+    sueltabanda();
+    marcapunto();
 }
 
 static void atiendeevento(const SDL_Event& e)
@@ -91,9 +99,14 @@ static void atiendeevento(const SDL_Event& e)
         xm = e.motion.x;
         ym = e.motion.y;
         actualizaenlace(xm, ym);
+        if (e.motion.state == SDL_BUTTON(SDL_BUTTON_LEFT)) pulsaizquierdo();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) pulsaizquierdo();
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_RIGHT) sueltaderecho(e);
+        if (e.button.button == SDL_BUTTON_LEFT) sueltaizquierdo();
+        if (e.button.button == SDL_BUTTON_RIGHT) desmarcapunto(e.button.x, e.button.y);
         break;
     case SDL_KEYDOWN: pulsatecla(e.key.keysym.sym); break;
     case SDL_QUIT: salir = 1; break;

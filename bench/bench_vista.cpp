@@ -9,6 +9,9 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/mapa.h"
+#include "engine/umbrales.h"
+#include "render/capas.h"
+#include "render/mascaras.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
 #include "scene/fichero.h"
@@ -63,6 +66,32 @@ static void BM_recoloreaescena(benchmark::State& state)
     state.counters["cuadro_ms"] = MS_POR_CUADRO;
 }
 BENCHMARK(BM_recoloreaescena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both threshold layers recomputed over the whole scene as a threshold control asks: the pass,
+// the layers painted, the busy icon and the composition.
+static void BM_chekhsolmin(benchmark::State& state)
+{
+    if (!preparavista()) {
+        state.SkipWithError("no screen or no scene: build ombralumina-escena");
+        return;
+    }
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    chkhsoldia = chkhsmbdia = 1;
+    limhsoldia = 6;
+    limhsmbdia = 3;
+    capason = CAPA_ESCENA | CAPA_SOL_MIN | CAPA_SOMBRA_MIN;
+    Marcas marcas;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        chekhsolmin(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, PIDE_SOL | PIDE_SOMBRA);
+        anota(&marcas, segundosdesde(t0));
+    }
+    chkhsoldia = chkhsmbdia = limhsoldia = limhsmbdia = 0;
+    capason = CAPA_ESCENA;
+    state.counters["baselines"] = cociente(marcas);
+    state.counters["ms"] = marcas.trabajo * 1e3;
+}
+BENCHMARK(BM_chekhsolmin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_lecturapunto(benchmark::State& state)
 {
