@@ -69,11 +69,11 @@ static void cierracalendario(uint8_t k)
     programacalendario(k);
 }
 
-template <int32_t N> static int32_t marcados(const uint8_t (&bytes)[N])
+static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
 {
     int32_t n = 0;
-    for (uint8_t b : bytes)
-        n += b;
+    for (int32_t i = 0; i < cuantos; i++)
+        n += bytes[i];
     return n;
 }
 
@@ -86,7 +86,7 @@ static uint8_t invertido(uint8_t b)
 static void pulsames(uint8_t k, uint8_t m)
 {
     uint8_t& b = onscrmeses[k][m];
-    if (cuadrosmes(m) == 0 || marcados(onscrmeses[k]) == b) return;
+    if (cuadrosmes(m) == 0 || marcados(onscrmeses[k], MESES) == b) return;
     if (checkcalend(m, 0, invertido(b), k) == 0) b = invertido(b);
     cierracalendario(k);
 }
@@ -100,7 +100,7 @@ static void pulsadia(uint8_t k, uint8_t d)
         b = 1;
         onscrdiastomask(k);
         numdiasportramo(d, 1, k);
-    } else if (int32_t(d) != diareferencia() - 1 && marcados(onscrdias[k]) > 1) {
+    } else if (int32_t(d) != diareferencia() - 1 && marcados(onscrdias[k], DIAS) > 1) {
         b = 0;
         onscrdiastomask(k);
         numdiasportramo(d, 0, k);
