@@ -4,8 +4,8 @@
 #include "app/calendarioclic.h"
 
 #include "app/estado.h"
-#include "app/inicio.h"
 #include "app/layout.h"
+#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -16,19 +16,10 @@
 
 uint8_t calx, caly;
 
-static bool bandaactiva()
-{
-    return pintarec == 1 || pintarec == 2;
-}
-static bool hayarea()
-{
-    return pintarec == 3;
-}
+static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
+static bool hayarea() { return pintarec == AREA_DEFINIDA; }
 
-static int32_t xbarra(uint8_t s)
-{
-    return s == 0 ? BARRA_X_PRINCIPAL : BARRA_X_AREA;
-}
+static int32_t xbarra(uint8_t s) { return s == 0 ? BARRA_X_PRINCIPAL : BARRA_X_AREA; }
 
 static void pintabarra(uint8_t s, uint8_t inicio, uint8_t fin)
 {
@@ -72,15 +63,11 @@ static void cierracalendario(uint8_t k)
 static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
 {
     int32_t n = 0;
-    for (int32_t i = 0; i < cuantos; i++)
-        n += bytes[i];
+    for (int32_t i = 0; i < cuantos; i++) n += bytes[i];
     return n;
 }
 
-static uint8_t invertido(uint8_t b)
-{
-    return b ? 0 : 1;
-}
+static uint8_t invertido(uint8_t b) { return b ? 0 : 1; }
 
 // A month without frames cannot be chosen, nor the only month of a calendar left out.
 static void pulsames(uint8_t k, uint8_t m)

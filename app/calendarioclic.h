@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t calx, caly; // column and row of the cell under the release being handled
+extern uint8_t calx, caly;  // column and row of the cell under the release being handled
 
 // Clamps the hour window of calendar s (0 main, 1 area) into its selection and redraws its bar.
 void horaslimites(uint8_t s);

@@ -119,8 +119,7 @@ bool abrepantalla()
 
 bool sinespera;
 
-extern "C" void __real_SDL_Delay(Uint32 ms);
-extern "C" void __wrap_SDL_Delay(Uint32 ms)
+extern "C" void __wrap_SDL_Delay(uint32_t ms)
 {
     if (!sinespera) __real_SDL_Delay(ms);
 }

@@ -28,3 +28,5 @@ bool abrepantalla();                      // the window and layers on the dummy 
 // The frame function pads every frame to 30 ms with SDL_Delay; the benchmark program is linked
 // with that call wrapped, so that a frame benchmark can leave the wait out and time the work.
 extern bool sinespera;
+extern "C" void __real_SDL_Delay(uint32_t ms);  // SDL's own, reached through the wrap
+extern "C" void __wrap_SDL_Delay(uint32_t ms);  // what the frame function calls instead

@@ -64,7 +64,7 @@ static void cuadrosconclic(benchmark::State& state, const int32_t (&dos)[2][2])
 
 static void BM_cuadroclicmes(benchmark::State& state)
 {
-    static const int32_t mayo[2][2] = {{34, 660}, {34, 660}}; // out, then in again
+    static const int32_t mayo[2][2] = {{34, 660}, {34, 660}};  // out, then in again
     cuadrosconclic(state, mayo);
 }
 BENCHMARK(BM_cuadroclicmes)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -78,7 +78,7 @@ BENCHMARK(BM_cuadroclicdia)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_cuadroclicflecha(benchmark::State& state)
 {
-    static const int32_t inicio[2][2] = {{12, 728}, {4, 728}}; // first hour later, then earlier
+    static const int32_t inicio[2][2] = {{12, 728}, {4, 728}};  // first hour later, then earlier
     cuadrosconclic(state, inicio);
 }
 BENCHMARK(BM_cuadroclicflecha)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -12,7 +12,7 @@
 
 #include <random>
 
-static const uint32_t MARCA = 0x0A0B0C; // painted where a redraw must, or must not, reach
+static const uint32_t MARCA = 0x0A0B0C;  // painted where a redraw must, or must not, reach
 
 struct Pos {
     int32_t x, y;
@@ -27,10 +27,7 @@ static constexpr Pos dia(int32_t k, int32_t d)
     return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
 }
 
-static void empuja(SDL_Event e)
-{
-    ASSERT_EQ(SDL_PushEvent(&e), 0);
-}
+static void empuja(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
 
 // A person's click: the pointer moves there, the left button is released.
 static void clic(Pos p)
@@ -50,27 +47,25 @@ static void clic(Pos p)
 
 static void cuadros(int n)
 {
-    for (int i = 0; i < n; i++)
-        cuadroprincipal();
+    for (int i = 0; i < n; i++) cuadroprincipal();
 }
 
 // Marks on both panels and both hour bars, each inside a cell's fill.
 static const Pos MARCAS_PANELES[] = {{1, 657}, {449, 657}};
 static const Pos MARCAS_BARRAS[] = {{18, 734}, {466, 734}};
-static void marca(Pos p)
+static void marca(Pos p) { Pinta_Rectangulo(pantalla, p.x, p.y, 2, 1, MARCA); }
+static bool marcado(Pos p) { return GetPixel(pantalla, p.x, p.y) == MARCA; }
+
+// Changes a 32-bit field of the loaded scene record.
+static void ponendatos(int32_t offset, int32_t valor)
 {
-    Pinta_Rectangulo(pantalla, p.x, p.y, 2, 1, MARCA);
-}
-static bool marcado(Pos p)
-{
-    return GetPixel(pantalla, p.x, p.y) == MARCA;
+    std::memcpy(reinterpret_cast<uint8_t*>(datosini) + offset, &valor, 4);
 }
 
 static void seleccionameses(uint8_t k, std::initializer_list<int> meses)
 {
     std::memset(onscrmeses[k], 0, sizeof onscrmeses[k]);
-    for (int m : meses)
-        onscrmeses[k][m] = 1;
+    for (int m : meses) onscrmeses[k][m] = 1;
 }
 
 static void seleccionadia(uint8_t k, uint8_t d)
@@ -80,26 +75,22 @@ static void seleccionadia(uint8_t k, uint8_t d)
     onscrdiastomask(k);
 }
 
-class Clics : public ::testing::Test
-{
-  protected:
+class Clics : public ::testing::Test {
+protected:
     void SetUp() override
     {
         creacapasprueba();
         preparaescenaprueba(0x80);
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         espera = 0;
         tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
         tiempo = 100;
         salir = 0;
         capason = CAPA_ESCENA;
         alpha[0] = 255;
-        for (Pos p : MARCAS_PANELES)
-            marca(p);
-        for (Pos p : MARCAS_BARRAS)
-            marca(p);
+        for (Pos p : MARCAS_PANELES) marca(p);
+        for (Pos p : MARCAS_BARRAS) marca(p);
     }
 };
 
@@ -114,49 +105,31 @@ struct CasoCelda {
     const char* nombre;
     void (*prepara)();
     Pos donde;
-    bool atendida; // both panels and the calendar's bar redrawn, recolouring scheduled
+    bool atendida;  // both panels and the calendar's bar redrawn, recolouring scheduled
     uint8_t calendario;
     Comprobacion comprueba[2];
 };
 
 static void nada() {}
-static void solomarzo()
-{
-    seleccionameses(0, {2});
-}
+static void solomarzo() { seleccionameses(0, {2}); }
 static void juniosincuadros()
 {
-    ponentero(OFS_CUADROSMES + 4 * 5, 0);
+    ponendatos(OFS_CUADROSMES + 4 * 5, 0);
     onscrmeses[0][5] = 0;
 }
-static void marzofuera()
-{
-    onscrmeses[0][2] = 0;
-}
+static void marzofuera() { onscrmeses[0][2] = 0; }
 static void eneroabrilydia31()
 {
     seleccionameses(0, {0, 3});
     seleccionadia(0, 30);
 }
-static void solofebrero()
-{
-    seleccionameses(0, {1});
-}
-static void soloabril()
-{
-    seleccionameses(0, {3});
-}
-static void dia3()
-{
-    seleccionadia(0, 2);
-}
-static void sinreferencia()
-{
-    ponentero(OFS_DIAREF, 0);
-}
+static void solofebrero() { seleccionameses(0, {1}); }
+static void soloabril() { seleccionameses(0, {3}); }
+static void dia3() { seleccionadia(0, 2); }
+static void sinreferencia() { ponendatos(OFS_DIAREF, 0); }
 static void conarea()
 {
-    pintarec = 3;
+    pintarec = AREA_DEFINIDA;
     xarea1 = 100, yarea1 = 100, xarea2 = 300, yarea2 = 200;
 }
 
@@ -194,7 +167,7 @@ TEST_F(Clics, CellReleasesAsATable)
     for (const CasoCelda& c : CELDAS) {
         SetUp();
         c.prepara();
-        const bool area = pintarec == 3;
+        const bool area = pintarec == AREA_DEFINIDA;
         clic(c.donde);
         cuadroprincipal();
         for (const Comprobacion& k : c.comprueba)
@@ -202,8 +175,7 @@ TEST_F(Clics, CellReleasesAsATable)
                 EXPECT_EQ(*k.byte, k.valor) << c.nombre;
             }
         EXPECT_EQ(tiempo1 + tiempo4, 0u) << c.nombre;
-        for (Pos p : MARCAS_PANELES)
-            EXPECT_EQ(marcado(p), !c.atendida) << c.nombre;
+        for (Pos p : MARCAS_PANELES) EXPECT_EQ(marcado(p), !c.atendida) << c.nombre;
         EXPECT_EQ(marcado(MARCAS_BARRAS[c.calendario]), !c.atendida) << c.nombre;
         EXPECT_TRUE(marcado(MARCAS_BARRAS[1 - c.calendario])) << c.nombre;
         uint32_t propio = c.calendario == 0 ? tiempo2 : tiempo3;
@@ -220,7 +192,7 @@ TEST_F(Clics, CellReleasesAsATable)
 TEST_F(Clics, DayClicksKeepTheSegmentCountsAndTheDayMask)
 {
     EXPECT_EQ(multdiastramo[0][3][0], 1);
-    clic(dia(0, 31)); // day 31 joins the months that have it and no other
+    clic(dia(0, 31));  // day 31 joins the months that have it and no other
     cuadroprincipal();
     EXPECT_EQ(multdiastramo[0][0][0], 2);
     EXPECT_EQ(multdiastramo[0][3][0], 1);
@@ -235,10 +207,10 @@ TEST_F(Clics, DayClicksKeepTheSegmentCountsAndTheDayMask)
 // calendar is redrawn with the window.
 TEST_F(Clics, MonthClickClampsTheWindowIntoTheSelectedDaylight)
 {
-    ponentero(OFS_ORTO + 4 * (31 * 5 + PRUEBA_DIA - 1),
-              PRUEBA_ORTO - 2); // June's 15th starts earlier
+    ponendatos(OFS_ORTO + 4 * (31 * 5 + PRUEBA_DIA - 1),
+               PRUEBA_ORTO - 2);  // June's 15th starts earlier
     onscrhoras[0][0] = horamin[1] = PRUEBA_ORTO - 2;
-    clic(mes(0, 5)); // June out
+    clic(mes(0, 5));  // June out
     cuadroprincipal();
     EXPECT_EQ(hlimite[0][0], PRUEBA_ORTO);
     EXPECT_EQ(onscrhoras[0][0], PRUEBA_ORTO);
@@ -249,7 +221,7 @@ TEST_F(Clics, MonthClickClampsTheWindowIntoTheSelectedDaylight)
 // While a rubber band is anchored or dragged the cells and arrows ignore a release.
 TEST_F(Clics, NoCellNorArrowWhileARubberBandIsAnchoredOrDragged)
 {
-    for (uint8_t estado : {uint8_t(1), uint8_t(2)}) {
+    for (uint8_t estado : {uint8_t(AREA_ANCLADA), uint8_t(AREA_ARRASTRANDO)}) {
         pintarec = estado;
         xm = mes(0, 2).x, ym = mes(0, 2).y;
         sueltacalendario();
@@ -259,21 +231,21 @@ TEST_F(Clics, NoCellNorArrowWhileARubberBandIsAnchoredOrDragged)
         EXPECT_EQ(horamin[1], PRUEBA_ORTO) << int(estado);
         EXPECT_EQ(tiempo1 + tiempo2, 0u) << int(estado);
     }
-    pintarec = 0;
+    pintarec = AREA_NINGUNA;
 }
 
 // ---- Hour arrows ----
 
 struct CasoFlecha {
     const char* nombre;
-    uint8_t k; // 1 main, 2 area
+    uint8_t k;  // 1 main, 2 area
     uint8_t inicio, fin;
     Pos donde;
     bool pulsada;
     uint8_t inicioesperado, finesperado;
 };
 
-static const uint8_t B = PRUEBA_ORTO, A = PRUEBA_ORTO + PRUEBA_LUZ; // bounds 8 and 18
+static const uint8_t B = PRUEBA_ORTO, A = PRUEBA_ORTO + PRUEBA_LUZ;  // bounds 8 and 18
 
 // clang-format off
 static const CasoFlecha FLECHAS[] = {
@@ -300,7 +272,7 @@ static void ponventana(uint8_t k, uint8_t inicio, uint8_t fin)
 {
     horamin[k] = onscrhoras[k - 1][0] = inicio;
     horamax[k] = onscrhoras[k - 1][1] = fin;
-    maskhoras[k - 1] = 0; // to see it rebuilt
+    maskhoras[k - 1] = 0;  // to see it rebuilt
 }
 
 // A pixel of the pressed half that differs from the arrows at rest.
@@ -339,8 +311,7 @@ TEST_F(Clics, ArrowReleasesAsATable)
         EXPECT_EQ(propio > 0, c.pulsada) << c.nombre;
         EXPECT_EQ(espera, c.pulsada && c.k == 1 ? 1 : 0) << c.nombre;
         EXPECT_EQ(tiempo2 + tiempo3, 0u) << c.nombre;
-        for (Pos p : MARCAS_PANELES)
-            EXPECT_TRUE(marcado(p)) << c.nombre;
+        for (Pos p : MARCAS_PANELES) EXPECT_TRUE(marcado(p)) << c.nombre;
         if (!c.pulsada) continue;
         const int32_t x0 = c.donde.x <= 16    ? 0
                            : c.donde.x <= 352 ? 336
@@ -382,7 +353,7 @@ TEST_F(Clics, PressedHalfIsReleasedOneFrameLater)
 struct CasoDiferido {
     const char* nombre;
     Pos donde;
-    int cuadros; // the frame of the last click counts as the first
+    int cuadros;  // the frame of the last click counts as the first
 };
 static const CasoDiferido DIFERIDOS[] = {
     {"month", mes(0, 4), 19},
@@ -438,8 +409,7 @@ TEST_F(Clics, AreaCalendarRecolouringWaitsForAnArea)
 static void escenavariada()
 {
     for (int m = 0; m < MESES; m++)
-        for (int d = 0; d < 10; d++)
-            ponentero(OFS_ORTO + 4 * (31 * m + d), PRUEBA_ORTO - 1);
+        for (int d = 0; d < 10; d++) ponendatos(OFS_ORTO + 4 * (31 * m + d), PRUEBA_ORTO - 1);
     iniciaseleccion();
     std::mt19937 azar(9);
     for (int m = 0; m < MESES; m++)
@@ -463,8 +433,7 @@ struct Prevision {
 static uint32_t horasde(int desde, int hasta)
 {
     uint32_t m = 0;
-    for (int h = desde; h < hasta; h++)
-        m |= 1u << (h - 1);
+    for (int h = desde; h < hasta; h++) m |= 1u << (h - 1);
     return m;
 }
 
@@ -511,9 +480,8 @@ TEST_F(Clics, AfterAPersonsClicksTheModelViewIsWhatTheSelectionGives)
     }
     SDL_FillRect(pantcalend1, nullptr, MARCA);
     ux = -1;
-    clic({200, 400}); // the pointer rests on the model
-    for (int i = 0; i < 30 && espera == 1; i++)
-        cuadroprincipal();
+    clic({200, 400});  // the pointer rests on the model
+    for (int i = 0; i < 30 && espera == 1; i++) cuadroprincipal();
     ASSERT_EQ(espera, 0);
     EXPECT_EQ(onscrmeses[0][0] + onscrmeses[0][1], 0);
     EXPECT_EQ(maskonscrdias[0], (1u << 2) | (1u << 8) | (1u << 14) | (1u << 19));
