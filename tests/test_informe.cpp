@@ -178,6 +178,29 @@ static void casopuntosinmesesvalidos()
     hclip[0][12][3] = 4.0f;
 }
 
+// Two valid months around an invalid one, 3 days selected: 30 and 45 hours of sun give 10 and
+// 15 hours a day, and the 75 of the total over 3 days of 2 months give 12.5.
+static void casopuntosdosmesesvalidos()
+{
+    mes(0, 2, true);
+    mes(0, 3, false);
+    mes(0, 4, true);
+    for (int d = 0; d < 3; d++) onscrdias[0][d] = 1;
+    horas(0, 9, 18);
+    clips = 1;
+    xyclip[0][0] = 7;
+    xyclip[0][1] = 100;
+    hclip[0][2][0] = 6.0f;
+    hclip[0][2][3] = 30.0f;
+    hclip[0][4][0] = 3.0f;
+    hclip[0][4][3] = 45.0f;
+    hclip[0][12][0] = 9.0f;
+    hclip[0][12][3] = 75.0f;
+    porclip[0][2][0] = 16.7f;
+    porclip[0][4][0] = 8.5f;
+    porclip[0][12][0] = 12.6f;
+}
+
 static bool escribeestadisticas(const std::string& a, const char* escena)
 {
     return guardainf1(a.c_str(), escena, FECHA, pestad, pscrmes, pscrdia, pscrhora, pmesvalido,
@@ -267,6 +290,7 @@ TEST_F(Informe, FilesEqualTheExpectedOnes)
         {"sin_meses_validos", casosinmesesvalidos, "Escena", true, false, false},
         {"diez_puntos", casodiezpuntos, "", false, true, false},
         {"puntos_sin_meses_validos", casopuntosinmesesvalidos, "", false, true, false},
+        {"puntos_dos_meses_validos", casopuntosdosmesesvalidos, "", false, true, false},
     };
     for (const Caso& c : casos) {
         limpiaseleccion();
