@@ -30,6 +30,25 @@
 
 static const char* const FECHA = "Fri_Dec_18_20:45:26_2026\n";
 
+static bool sinsuperficiemodelo;  // the next model-sized surface cannot be made
+
+// The library's own function under the name the linker's --wrap gives it, and the stand-in
+// that every creation in the viewer's code goes through.
+extern "C" {
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a);
+
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a)
+{
+    if (sinsuperficiemodelo && w == ANCHO_MODELO && h == ALTO_MODELO) {
+        sinsuperficiemodelo = false;
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurface(flags, w, h, bpp, r, g, b, a);
+}
+}
+
 static std::string lee(const std::string& archivo)
 {
     std::ifstream f(archivo, std::ios::binary);
@@ -589,4 +608,26 @@ TEST_F(Informe, ImageThatCannotBeWritten)
     franja = franjaestado();
     EXPECT_EQ(franja, franjacon(AVISO_CANCELADO));
     EXPECT_EQ(abiertos(false), "");
+}
+
+// Without the model-sized image nothing is saved or opened, and the notice's readout shows
+// 0 and 599 rather than the last pointer position.
+TEST_F(Informe, ModelImageWithoutItsSurface)
+{
+    ux = 120;
+    uy = 40;
+    lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, 0, 0, AVISO_ERROR_SUPERFICIE, fuente9,
+                 pgrcolor, ppalrgb);
+    std::vector<uint32_t> previsto = franjaestado();
+    ASSERT_NE(previsto, franjacon(AVISO_ERROR_SUPERFICIE));
+    ponselector(dir + "/modelo.bmp");
+    sinsuperficiemodelo = true;
+    guardaimagen(IMAGEN_MODELO);
+    EXPECT_FALSE(sinsuperficiemodelo) << "the model image was asked for";
+    sinsuperficiemodelo = false;
+    EXPECT_EQ(franjaestado(), previsto);
+    EXPECT_FALSE(existe(dir + "/modelo.bmp"));
+    EXPECT_EQ(hijospendientes(), 0);
+    EXPECT_EQ(abiertos(false), "");
+    EXPECT_EQ(tiempo, 0u);
 }
