@@ -2,7 +2,9 @@
 // the web link and the deferred recomputation of the layers after calendar and hour changes.
 #include "app/bucle.h"
 
+#include "app/calendarioclic.h"
 #include "app/estado.h"
+#include "app/gestos.h"
 #include "app/layout.h"
 #include "app/recursos.h"
 #include "assets/artwork.h"
@@ -10,17 +12,18 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "messages/ayuda.h"
 #include "panels/botonera.h"
 #include "panels/graficas.h"
 #include "panels/linea.h"
+#include "platform/proceso.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
+#include "reports/imagen.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
-
-uint8_t salir;
 
 enum : uint8_t { BLOQUE_PUNTO_PCT = 1 * VALORES_BLOQUE };
 
@@ -55,12 +58,41 @@ static void actualizaenlace(int32_t x, int32_t y)
     }
 }
 
-static void sueltaderecho(const SDL_Event& e)
+static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
+static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
+
+// Keys of the main loop, by symbol; every other key is ignored.
+struct Tecla {
+    SDLKey simbolo;
+    void (*accion)();
+};
+static const Tecla TECLAS[] = {
+    {SDLK_m, guardamodelo},
+    {SDLK_i, entraayuda},
+    {SDLK_b, guardapantalla},
+};
+
+static void pulsatecla(SDLKey simbolo)
 {
-    if (clipon != 1 || clips == 0) return;
-    xm = e.button.x;
-    ym = e.button.y;
-    borraclip(xm, ym);
+    for (const Tecla& t : TECLAS)
+        if (t.simbolo == simbolo) t.accion();
+}
+
+// Press handling: a left press, or a motion with only the left button held.
+static void pulsaizquierdo()
+{
+    quitaarea();
+    estirabanda();
+    mueveslider();
+}
+
+// Release handling: each step tests its own condition after the steps before it have run.
+static void sueltaizquierdo()
+{
+    sueltabanda();
+    marcapunto();
+    sueltacalendario();
+    sueltaflechas();
 }
 
 static void atiendeevento(const SDL_Event& e)
@@ -70,10 +102,16 @@ static void atiendeevento(const SDL_Event& e)
         xm = e.motion.x;
         ym = e.motion.y;
         actualizaenlace(xm, ym);
+        if (e.motion.state == SDL_BUTTON(SDL_BUTTON_LEFT)) pulsaizquierdo();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) pulsaizquierdo();
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_RIGHT) sueltaderecho(e);
+        if (e.button.button == SDL_BUTTON_LEFT) sueltaizquierdo();
+        if (e.button.button == SDL_BUTTON_RIGHT) desmarcapunto(e.button.x, e.button.y);
         break;
+    case SDL_KEYDOWN: pulsatecla(e.key.keysym.sym); break;
     case SDL_QUIT: salir = 1; break;
     default: break;
     }
@@ -146,6 +184,7 @@ bool cuadroprincipal()
         sueltabotones();
     }
     avanzacontadores();
+    recogehijos();
     SDL_Flip(pantalla);
     uint32_t pasado = CurrentTime();
     if (pasado < MS_POR_CUADRO) SDL_Delay(MS_POR_CUADRO - pasado);

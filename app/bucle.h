@@ -11,8 +11,6 @@ enum : uint32_t {
     CUADROS_CALENDARIO = 19,  // a calendar change 19 frames after
 };
 
-extern uint8_t salir;  // quit request
-
 bool cuadroprincipal();  // one frame; false once the quit request has been seen
 void bucleprincipal();   // frames until the window is closed
 void lecturapunto();     // the point readout for (xm, ym)

@@ -16,6 +16,7 @@ uint32_t tiempo;
 uint32_t tiempo1, tiempo2, tiempo3, tiempo4;
 uint32_t flags;
 char texto[LARGO_TEXTO];
+uint8_t salir;
 
 void reiniciainterfaz()
 {

@@ -27,6 +27,7 @@ extern uint32_t tiempo;   // frames since the last momentary action
 extern uint32_t tiempo1, tiempo2, tiempo3, tiempo4;  // deferred recompute counters
 extern uint32_t flags;                               // threshold request scratch
 extern char texto[LARGO_TEXTO];                      // status-line text buffer
+extern uint8_t salir;  // quit request: the window closed, also inside help mode
 
 // The interface of a new scene: no pending recomputation, no request, the main calendar's
 // readout, an empty status text, the date text refreshed; only the open button keeps its look.

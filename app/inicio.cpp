@@ -2,6 +2,7 @@
 // every owner's scene state, runs the loading and the main loop, and closes everything.
 #include "app/inicio.h"
 
+#include "app/argumentos.h"
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/layout.h"
@@ -54,7 +55,7 @@ static const Fuente FUENTES[] = {{&fuente, 10}, {&fuente24, 24}, {&fuente11, 11}
 // The video library's graphical drivers, in its own order of preference. Left to itself it
 // would end, without a display, in a driver that draws the window as text in the terminal.
 static const char* const VIDEO_GRAFICO[] = {"x11", "dga", "fbcon", "directfb", "svgalib"};
-static const char* const SIN_PANTALLA = "No hay pantalla grafica: defina DISPLAY\n";
+static const char* const SIN_PANTALLA = "No hay pantalla gráfica: defina DISPLAY\n";
 
 // A driver the user chose is taken as it is; otherwise only a graphical one.
 static bool iniciavideo()
@@ -149,7 +150,7 @@ int arranca()
     pintafondo();
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
     SDL_Flip(pantalla);
-    esperaprimeraescena();
+    esperaprimeraescena(archivoinicial);
     bucleprincipal();
     cierra();
     return 0;

@@ -53,13 +53,17 @@ constexpr int32_t CAL_AREA_DX = 448;
 constexpr int32_t CELDA_W = 32, CELDA_H = 16;
 constexpr Rango HIT_CELDAS = {0, 799, 656, 719};
 constexpr int32_t CAL_FILA_BASE = 41;  // row r = y / 16 - 41
+constexpr int32_t CAL_FILAS = 4;
+// Columns of one grid from its left edge: months, then days up to the last column.
+constexpr int32_t CAL_COL_DIAS = 3, CAL_COL_ULTIMA = 10;
+constexpr int32_t CAL_COL_AREA = CAL_AREA_DX / CELDA_W;  // first column of the area grid
 
 // Hour bars and their arrows.
 constexpr int32_t BARRA_Y = 720, BARRA_ALTO = 16, BARRA_ANCHO = 320;
 constexpr int32_t BARRA_X_PRINCIPAL = 16, BARRA_X_AREA = 464;
 constexpr int32_t FLECHAS_X[4] = {0, 336, 448, 784};  // main start, main end, area start, area end
 constexpr int32_t FLECHA_LADO = 16, FLECHA_MITAD = 8;
-constexpr int32_t HIT_FLECHAS_Y1 = 720, HIT_FLECHAS_Y2 = 736;
+constexpr int32_t HIT_FLECHAS_Y1 = 720, HIT_FLECHAS_Y2 = 736;  // a pair spans x0 to x0 + 16
 
 // Point summary.
 constexpr Rectangulo RESUMEN = {382, 654, 62, 82};
@@ -147,3 +151,29 @@ static_assert(POS_CIERRE.x == POS_MENSAJE_CAJA.x + CIERRE_DESPLAZ.x &&
 static_assert(HIT_CIERRE.x1 == POS_CIERRE.x && HIT_CIERRE.x2 == POS_CIERRE.x + CIERRE_LADO &&
                   HIT_CIERRE.y1 == POS_CIERRE.y && HIT_CIERRE.y2 == POS_CIERRE.y + CIERRE_LADO,
               "close box");
+
+// Help mode: the general panel, the balloon at the top, and per region the hit range and the
+// rectangle it darkens (the two differ by a pixel or more; both count as they stand).
+constexpr Punto POS_PANEL_AYUDA = {5, 284};
+constexpr Punto POS_GLOBO = {5, 5};
+constexpr int32_t GLOBO_ANCHO = 791;  // the box sprite's last column is transparent
+constexpr Rango AYUDA_HIT_MODELO = {0, 799, 0, 599};
+constexpr Rectangulo AYUDA_OSCURO_MODELO = {0, 0, 800, 600};
+constexpr Rango AYUDA_HIT_ESCALAS = {0, 799, 615, 663};
+constexpr Rectangulo AYUDA_OSCURO_ESCALAS = {0, 613, 800, 41};
+constexpr Rango AYUDA_HIT_CALENDARIO = {0, 353, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_CALENDARIO = {0, 654, 354, 98};
+constexpr Rango AYUDA_HIT_RESUMEN = {355, 444, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_RESUMEN = {354, 654, 91, 98};
+constexpr Rango AYUDA_HIT_CALENDARIO_AREA = {446, 799, 669, 751};
+constexpr Rectangulo AYUDA_OSCURO_CALENDARIO_AREA = {445, 654, 355, 98};
+constexpr Rango AYUDA_HIT_GRAFICA_ESCENA = {807, 1014, 38, 180};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_ESCENA = {806, 37, 209, 137};
+constexpr Rango AYUDA_HIT_GRAFICA_AREA = {807, 1014, 186, 328};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_AREA = {806, 175, 209, 137};
+constexpr Rango AYUDA_HIT_GRAFICA_PUNTO = {807, 1014, 334, 493};
+constexpr Rectangulo AYUDA_OSCURO_GRAFICA_PUNTO = {806, 315, 209, 180};
+constexpr Rango AYUDA_HIT_DIAGRAMA = {807, 1014, 501, 683};
+constexpr Rectangulo AYUDA_OSCURO_DIAGRAMA = {806, 500, 209, 184};
+constexpr Rango AYUDA_HIT_SLIDERS = {0, 799, 601, 613};
+constexpr Rectangulo AYUDA_OSCURO_SLIDERS = {0, 600, 800, 14};

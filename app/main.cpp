@@ -1,4 +1,12 @@
 // Ombralumina Visor: a viewer for solar-exposure studies of buildings and urban areas.
+#include "app/argumentos.h"
 #include "app/inicio.h"
 
-int main(int, char**) { return arranca(); }
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    int codigo = leeargumentos(argc, argv, stdout, stderr);
+    if (codigo != SALIDA_SEGUIR) return codigo;
+    return arranca();
+}

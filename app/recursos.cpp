@@ -59,7 +59,11 @@ void Espera_Frames()
         puesto = true;
     }
     uint32_t falta = plazo - ahora;
-    if (falta != 0 && falta <= PERIODO_FRAMES) SDL_Delay(falta);
+    if (falta > PERIODO_FRAMES) {  // behind, or left idle since the last loop: start afresh
+        plazo = ahora;
+        falta = 0;
+    }
+    if (falta != 0) SDL_Delay(falta);
     plazo += PERIODO_FRAMES;
 }
 

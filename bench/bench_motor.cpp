@@ -5,6 +5,7 @@
 #include "engine/calendario.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
+#include "engine/umbrales.h"
 #include "scene/fichero.h"
 
 #include "base.h"
@@ -97,6 +98,35 @@ static void BM_pasoporpunto(benchmark::State& state)
     state.counters["baselines"] = cociente(marcas);
 }
 BENCHMARK(BM_pasoporpunto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both threshold layers over the whole scene, every day selected: the pass over the hour map
+// in place of twelve sun and twelve shade queries a pixel.
+static void BM_umbralesregion(benchmark::State& state)
+{
+    std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
+    if (ruta.empty() || !leeescena(ruta)) {
+        state.SkipWithError("no scene: build ombralumina-escena");
+        return;
+    }
+    llenamapahoras();
+    seleccionatodo();
+    limhsoldia = 6;
+    limhsmbdia = 3;
+    std::vector<uint8_t> marcas(PIXELES_MODELO);
+    Marcas m;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        umbralesregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, PIDE_SOL | PIDE_SOMBRA,
+                       marcas.data());
+        benchmark::DoNotOptimize(marcas.data());
+        anota(&m, segundosdesde(t0));
+    }
+    int32_t marcados = 0;
+    for (uint8_t b : marcas) marcados += b != 0;
+    state.counters["marcados"] = marcados;
+    state.counters["baselines"] = cociente(m);
+}
+BENCHMARK(BM_umbralesregion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading, checking and copying a stored hour map, as the loader does.
 static void BM_cargamapa(benchmark::State& state)

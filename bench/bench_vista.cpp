@@ -6,42 +6,19 @@
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/inicio.h"
-#include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/mapa.h"
+#include "engine/umbrales.h"
+#include "render/capas.h"
+#include "render/mascaras.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
 #include "scene/fichero.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <cstdlib>
-
-static const char* const FUENTE_BANCO =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
-// The window and layers as start-up makes them, once per run.
-static bool abrepantalla()
-{
-    if (pantalla) return true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0) return false;
-    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
-    fuente = TTF_OpenFont(FUENTE_BANCO, 10);
-    fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
-    fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);
-    fuente24 = TTF_OpenFont(FUENTE_BANCO, 24);
-    creacapas();
-    apuntagraficos();
-    setpalrgb(paleta_general, palrgb, 256);
-    return pantalla && fuente && fuente9 && fuente11 && fuente24 && pantcalend1;
-}
 
 static bool preparavista()
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
     if (!abrepantalla() || ruta.empty() || !leeescena(ruta)) return false;
+    llenamapahoras();
     seleccionatodo();
     return true;
 }
@@ -63,6 +40,32 @@ static void BM_recoloreaescena(benchmark::State& state)
     state.counters["cuadro_ms"] = MS_POR_CUADRO;
 }
 BENCHMARK(BM_recoloreaescena)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both threshold layers recomputed over the whole scene as a threshold control asks: the pass,
+// the layers painted, the busy icon and the composition.
+static void BM_chekhsolmin(benchmark::State& state)
+{
+    if (!preparavista()) {
+        state.SkipWithError("no screen or no scene: build ombralumina-escena");
+        return;
+    }
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    chkhsoldia = chkhsmbdia = 1;
+    limhsoldia = 6;
+    limhsmbdia = 3;
+    capason = CAPA_ESCENA | CAPA_SOL_MIN | CAPA_SOMBRA_MIN;
+    Marcas marcas;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        chekhsolmin(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, PIDE_SOL | PIDE_SOMBRA);
+        anota(&marcas, segundosdesde(t0));
+    }
+    chkhsoldia = chkhsmbdia = limhsoldia = limhsmbdia = 0;
+    capason = CAPA_ESCENA;
+    state.counters["baselines"] = cociente(marcas);
+    state.counters["ms"] = marcas.trabajo * 1e3;
+}
+BENCHMARK(BM_chekhsolmin)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_lecturapunto(benchmark::State& state)
 {

@@ -19,3 +19,5 @@ void actualizamapas();
 int32_t cuentafondo();
 uint8_t masktodig(int32_t mask);  // hours set among bits 0 to 23
 int32_t maxmin(int32_t a, int32_t b, uint8_t modo);
+uint32_t
+maskreferencia(uint8_t mes);  // daylight of the reference day: the hours the frames describe

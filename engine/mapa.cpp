@@ -295,7 +295,7 @@ int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s)
 }
 
 // Daylight of the reference day: the hours the frames describe.
-static uint32_t maskreferencia(uint8_t mes)
+uint32_t maskreferencia(uint8_t mes)
 {
     uint8_t r = uint8_t(uint32_t(diareferencia()) - 1u);
     return r < DIAS ? maskanual[mes][r] : 0u;

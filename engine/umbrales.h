@@ -1,4 +1,5 @@
-// Minimum daily sun and shade hours and their switches.
+// Minimum daily sun and shade hours with their switches, and the pass over the hour map that
+// finds the pixels whose average daily hours of the selected period fall below each minimum.
 #pragma once
 #include <cstdint>
 
@@ -7,3 +8,21 @@ extern uint8_t limhsmbdia;  // minimum daily shade hours, 0 = none
 extern uint8_t chkhsoldia;  // 1 = sun-threshold layer switched on
 extern uint8_t chkhsmbdia;  // 1 = shade-threshold layer switched on
 extern uint32_t colork;     // transparent colour of the threshold layers
+
+// Request bits (which layers to recompute) and the marks of one pixel.
+enum : uint32_t { PIDE_SOL = 1, PIDE_SOMBRA = 2 };
+enum : uint8_t { MARCA_SOL = 1, MARCA_SOMBRA = 2 };
+
+// The request a caller builds: sun when its switch is on with a limit, shade likewise.
+uint32_t peticionumbrales();
+// The layers a request recomputes: sun when switched on and the request is not shade only,
+// shade when switched on and the request is not sun only.
+uint32_t capaspedidas(uint32_t peticion);
+// For every pixel of the rectangle (bounds included, cut to the picture), with the area
+// calendar inside a defined area and the main calendar elsewhere: the mean over the selected
+// months of each month's hours per selected day, in whole numbers; MARCA_SOL in marcas[y][x]
+// when sun is asked and that mean is below limhsoldia, MARCA_SOMBRA likewise for shade. A
+// month without selected days adds 0; without selected months the mean is 0. Only the asked
+// bits of the rectangle's bytes change. marcas holds the whole picture, row after row.
+void umbralesregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t capas,
+                    uint8_t* marcas);

@@ -28,6 +28,8 @@ struct Ajuste {
     char* valor;           // buffer of LARGO_AJUSTE bytes
     const char* defecto;   // fixed default, or null: buscadefecto finds it
     void (*buscadefecto)(char* valor);
+    void (*describedefecto)(FILE* f);  // says how buscadefecto chooses, for --help
+    const char* que;                   // what the setting is, for --help
 };
 
 static bool legible(const char* archivo) { return access(archivo, R_OK) == 0; }
@@ -46,13 +48,33 @@ static void buscafuente(char* valor)
     if (!hallada) std::snprintf(valor, LARGO_AJUSTE, "%s", FUENTE_RESERVA);
 }
 
+static void describefuente(FILE* f)
+{
+    std::fprintf(f, "%s si existe; si no, la que fontconfig da para %s; si no, %s", FUENTE_WINDOWS,
+                 FAMILIA_FUENTE, FUENTE_RESERVA);
+}
+
+// No driver named: the viewer picks a graphical one itself.
+static void sinvalor(char* valor) { valor[0] = 0; }
+
+static void describevideo(FILE* f)
+{
+    std::fprintf(f, "el primero gráfico que funcione, nunca uno que dibuje en el terminal");
+}
+
 static const Ajuste AJUSTES[] = {
-    {"OMBRALUMINA_FUENTE", ajuste_fuente, nullptr, buscafuente},
-    {"OMBRALUMINA_WEB", ajuste_web, "https://www.ombralumina.es", nullptr},
-    {"OMBRALUMINA_MAIL", ajuste_mail, "contacto@ombralumina.es", nullptr},
-    {"OMBRALUMINA_DIALOGO", ajuste_dialogo, "zenity", nullptr},
-    {"OMBRALUMINA_ABRIDOR", ajuste_abridor, "xdg-open", nullptr},
-    {"SDL_VIDEODRIVER", ajuste_video, "", nullptr},
+    {"OMBRALUMINA_FUENTE", ajuste_fuente, nullptr, buscafuente, describefuente,
+     "archivo de fuente TrueType"},
+    {"OMBRALUMINA_WEB", ajuste_web, "https://www.ombralumina.es", nullptr, nullptr,
+     "web del producto"},
+    {"OMBRALUMINA_MAIL", ajuste_mail, "contacto@ombralumina.es", nullptr, nullptr,
+     "correo de contacto"},
+    {"OMBRALUMINA_DIALOGO", ajuste_dialogo, "zenity", nullptr, nullptr,
+     "selector de archivos, con la línea de órdenes de zenity"},
+    {"OMBRALUMINA_ABRIDOR", ajuste_abridor, "xdg-open", nullptr, nullptr,
+     "abre un archivo o una dirección con la aplicación predeterminada"},
+    {"SDL_VIDEODRIVER", ajuste_video, nullptr, sinvalor, describevideo,
+     "controlador de vídeo de SDL, tomado tal cual"},
 };
 
 // Takes the variable's value when it is set, not empty and fits; a cut path would name
@@ -79,5 +101,17 @@ void leeajustes()
             std::snprintf(a.valor, LARGO_AJUSTE, "%s", a.defecto);
         else
             a.buscadefecto(a.valor);
+    }
+}
+
+void escribeajustes(FILE* f)
+{
+    for (const Ajuste& a : AJUSTES) {
+        std::fprintf(f, "  %-21s %s\n      por defecto: ", a.variable, a.que);
+        if (a.defecto)
+            std::fprintf(f, "%s", a.defecto);
+        else
+            a.describedefecto(f);
+        std::fprintf(f, "\n");
     }
 }

@@ -1,5 +1,6 @@
 // Settings: each read from an environment variable, with a built-in default.
 #pragma once
+#include <cstdio>
 
 enum : int { LARGO_AJUSTE = 1024 };
 
@@ -17,3 +18,5 @@ extern const char* const FUENTE_RESERVA;  // the font used when fontconfig finds
 // to pick up a changed environment. A value that does not fit is refused with a line on
 // standard error, and the default is kept.
 void leeajustes();
+// Writes every setting with what it is and its default, for --help.
+void escribeajustes(FILE* f);

@@ -1,5 +1,5 @@
-// Program start-up with posix_spawnp. The detached start goes through a short-lived middle
-// process, so the program is adopted by init and reaped there; SIGCHLD is left alone.
+// Program start-up with posix_spawnp. A detached program is never waited for: its pid is
+// kept and reaped later without blocking; SIGCHLD is left alone.
 #include "platform/proceso.h"
 
 #include <cerrno>
@@ -12,7 +12,10 @@ enum : int {
     SALIDA_NO_EJECUTA = 127,  // the shell's status for a program it could not run
     BASE_SENAL = 128,         // the shell's status for a program ended by a signal
 };
-enum : int32_t { TROZO_LECTURA = 512 };
+enum : int32_t {
+    TROZO_LECTURA = 512,
+    MAX_SUELTOS = 32,  // detached children waiting to be reaped; more are refused
+};
 
 static char* const* vector(const char* const* argumentos)
 {
@@ -72,21 +75,35 @@ int capturasalida(const char* const* argumentos, char* salida, int32_t capacidad
     return esperahijo(pid);
 }
 
-// The middle process: starts the program in a session of its own and ends at once.
-[[noreturn]] static void lanzadesdemedio(const char* const* argumentos)
+// Children started detached and not yet reaped; recogehijos looks at them without waiting.
+static pid_t sueltos[MAX_SUELTOS];
+static int32_t nsueltos;
+
+void recogehijos()
 {
+    int32_t quedan = 0;
+    for (int32_t i = 0; i < nsueltos; i++) {
+        int estado = 0;
+        pid_t r = waitpid(sueltos[i], &estado, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) sueltos[quedan++] = sueltos[i];
+    }
+    nsueltos = quedan;
+}
+
+int32_t hijospendientes() { return nsueltos; }
+
+bool lanzaprograma(const char* const* argumentos)
+{
+    recogehijos();
+    if (nsueltos >= MAX_SUELTOS) return false;
+    // A session of its own, so that the program outlives the viewer and its signals.
     posix_spawnattr_t atributos;
     posix_spawnattr_init(&atributos);
     posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
     int error = posix_spawnp(&pid, argumentos[0], nullptr, &atributos, vector(argumentos), environ);
-    _exit(error == 0 ? 0 : SALIDA_NO_EJECUTA);
-}
-
-bool lanzaprograma(const char* const* argumentos)
-{
-    pid_t medio = fork();
-    if (medio < 0) return false;
-    if (medio == 0) lanzadesdemedio(argumentos);
-    return esperahijo(medio) == 0;
+    posix_spawnattr_destroy(&atributos);
+    if (error != 0) return false;
+    sueltos[nsueltos++] = pid;
+    return true;
 }

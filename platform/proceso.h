@@ -13,6 +13,10 @@ enum : int { PROCESO_NO_INICIA = -1 };
 // *escritos receives how many bytes it wrote in all, so more than capacidad - 1 means cut.
 int capturasalida(const char* const* argumentos, char* salida, int32_t capacidad,
                   int32_t* escritos);
-// Starts the program detached and does not wait for it; it is never left as a zombie.
-// Returns false when it could not be started.
+// Starts the program in a session of its own and does not wait for it. Returns false when
+// it could not be started (or too many started ones are still running).
 bool lanzaprograma(const char* const* argumentos);
+// Reaps the started programs that have ended, without waiting for the others; the main
+// loop calls it every frame, so that an ended program does not stay a zombie.
+void recogehijos();
+int32_t hijospendientes();  // started programs not reaped yet

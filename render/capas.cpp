@@ -8,6 +8,7 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
+#include "engine/umbrales.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
@@ -19,7 +20,6 @@ uint8_t alpha[5] = {255, 255, 255, 255, 255};
 uint8_t onalpha;
 
 static const uint8_t OPACO = 255;
-static const uint32_t COLOR_MASCARA_INICIAL = 0x0000C0;  // threshold masks before any computation
 enum : int32_t { MARCA_LADO = 16, MARCA_CENTRO = 7, MARCA_BORDE = 9 };
 
 // The layers drawn over the whole model view, in order, after the scene and area layers.
@@ -34,15 +34,18 @@ static const CapaMascara MASCARAS[] = {
     {CAPA_SOL_MIN, 3, &panthsoldia, "ERROR blit panthsoldia\n"},
 };
 
-static void rellenamascara(SDL_Surface* s)
+static void vaciamascara(SDL_Surface* s)
 {
-    if (s) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, uint8_t(COLOR_MASCARA_INICIAL)));
+    if (s)
+        SDL_FillRect(
+            s, nullptr,
+            SDL_MapRGB(s->format, uint8_t(colork >> 16), uint8_t(colork >> 8), uint8_t(colork)));
 }
 
 void reiniciacapas()
 {
-    rellenamascara(panthsoldia);
-    rellenamascara(panthsmbdia);
+    // Transparent: a switch turned on with a limit of 0 computes nothing and covers nothing.
+    for (const CapaMascara& m : MASCARAS) vaciamascara(*m.superficie);
     capason = CAPA_ESCENA;
     std::memset(alpha, OPACO, sizeof alpha);
     onalpha = 0;

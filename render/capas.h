@@ -11,7 +11,7 @@ extern uint32_t capason;  // visible layers
 extern uint8_t alpha[5];  // opacities of layers 1 to 4 (and a spare)
 extern uint8_t onalpha;   // slider being dragged, 1 to 4, or 0
 
-// The layers of a new scene: threshold masks blank, only the scene layer shown, all opaque.
+// The layers of a new scene: threshold masks transparent, only the scene layer shown, all opaque.
 void reiniciacapas();
 void regencapas(uint32_t capas);
 void setalpha(int32_t x, int32_t y);

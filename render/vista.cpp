@@ -13,6 +13,7 @@
 #include "engine/umbrales.h"
 #include "panels/graficas.h"
 #include "render/capas.h"
+#include "render/mascaras.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
@@ -147,7 +148,10 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
     pintagrafica(k);
     limpiabusy(g, copia);
     if (pintarec != AREA_DEFINIDA && escena == 0) copiaencapaarea(g, destino);
-    flags = 0;  // the pass answers any pending threshold request
+    flags = peticionumbrales();
+    if (flags != 0)
+        chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, uint8_t(escena ^ 1), flags);
+    flags = 0;
     SDL_FreeSurface(copia);
     regencapas(capason);
 }

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 char nombre_arch_reg[LARGO_NOMBRE_ARCH];
 char* namereg = nombre_arch_reg;
@@ -207,9 +208,22 @@ static void iniciaescena(bool arranque)
     pintaprimerapantalla();
 }
 
-void esperaprimeraescena()
+// The scene named at start-up goes through the read attempt of a chosen file; a name that
+// does not fit the file buffer cannot be opened as given, so it gets the could-not-open notice.
+static bool leeprimerarchivo(const char* archivo)
 {
-    esperaescena();
+    if (std::strlen(archivo) >= sizeof nombre_arch_reg) {
+        onerrorexit(ERROR_ABRIR, MODO_AVISO);
+        botones = 0;
+        return false;
+    }
+    std::strcpy(nombre_arch_reg, archivo);
+    return intentalectura(false) == LECTURA_ACEPTADA;
+}
+
+void esperaprimeraescena(const char* archivo)
+{
+    if (!archivo || !leeprimerarchivo(archivo)) esperaescena();
     iniciaescena(true);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds the viewer, makes a demo scene and starts the viewer in the
-# folder that holds it (press o, or the open button, and pick the scene).
+# Sets up what is missing, builds the viewer, makes two demo scenes and starts the viewer on one
+# of them in the folder that holds both (the open button or o picks the other).
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$raiz"
@@ -18,4 +18,4 @@ if [ ! -f demo/manzana-mapa.olu ]; then
     --nombre "Patio norte (mapa)" demo/manzana-mapa.olu
 fi
 cd demo
-exec ../build/ombralumina-visor
+exec ../build/ombralumina-visor manzana.olu

@@ -9,12 +9,15 @@ que="${1:-test}"
 paquetes_run=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libpng-dev
-  fonts-liberation fontconfig zenity xdg-utils
+  fonts-liberation fontconfig zenity xdg-utils shared-mime-info desktop-file-utils
+  nlohmann-json3-dev
 )
 paquetes_test=(
   xvfb x11-utils xdotool imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-ephem clang-format
+  man-db groff-base libglib2.0-bin
+  libreoffice-calc-nogui
 )
 
 paquetes_fuzz=(clang libclang-rt-14-dev)

@@ -130,7 +130,7 @@ TEST(Arranque, NoGraphicalDisplayIsOneLineOnStandardErrorAndExitCodeOne)
         return t;
     };
     EXPECT_EQ(lee(salida[0]), "");
-    EXPECT_EQ(lee(error[0]), "No hay pantalla grafica: defina DISPLAY\n");
+    EXPECT_EQ(lee(error[0]), "No hay pantalla gráfica: defina DISPLAY\n");
     ASSERT_TRUE(WIFEXITED(estado));
     EXPECT_EQ(WEXITSTATUS(estado), 1);
 }

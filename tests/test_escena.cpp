@@ -537,4 +537,28 @@ TEST_F(Escena, BadOptionsShowTheUsage)
     }
 }
 
+// Help and version go to standard output with exit code 0, before any file is written.
+TEST_F(Escena, HelpAndVersionGoToStandardOutputAndWriteNothing)
+{
+    struct Caso {
+        const char* opcion;
+        const char* empieza;
+    } casos[] = {{"--help", "uso: ombralumina-escena"},
+                 {"-h", "uso: ombralumina-escena"},
+                 {"--version", "ombralumina-escena " OMBRA_VERSION "\n"},
+                 {"-V", "ombralumina-escena " OMBRA_VERSION "\n"}};
+    for (const Caso& c : casos) {
+        std::string orden = std::string(ESCENA) + " --dias 8 " + c.opcion + " " + ruta("no.olu") +
+                            " > " + ruta("salida") + " 2> " + ruta("errores");
+        int estado = std::system(orden.c_str());
+        ASSERT_TRUE(WIFEXITED(estado)) << c.opcion;
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << c.opcion;
+        Fichero salida = lee(ruta("salida"));
+        std::string texto(salida.begin(), salida.end());
+        EXPECT_EQ(texto.rfind(c.empieza, 0), 0u) << c.opcion << ": " << texto;
+        EXPECT_TRUE(lee(ruta("errores")).empty()) << c.opcion;
+        EXPECT_FALSE(std::filesystem::exists(ruta("no.olu"))) << c.opcion;
+    }
+}
+
 }  // namespace

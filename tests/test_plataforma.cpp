@@ -529,7 +529,7 @@ TEST_F(Plataforma, OpenerStartsWithoutWaitingAndLeavesNoZombie)
     // The stand-in records its argument and stays running for a while.
     escribe(dir + "/abre",
             "#!/bin/sh\nexec >/dev/null 2>&1\nprintf '%s\\n' \"$@\" > '" + dir +
-                "/abierto.tmp'\nmv '" + dir + "/abierto.tmp' '" + dir + "/abierto'\nsleep 3\n",
+                "/abierto.tmp'\nmv '" + dir + "/abierto.tmp' '" + dir + "/abierto'\nsleep 1\n",
             0755);
     setenv("OMBRALUMINA_ABRIDOR", (dir + "/abre").c_str(), 1);
     leeajustes();
@@ -540,14 +540,24 @@ TEST_F(Plataforma, OpenerStartsWithoutWaitingAndLeavesNoZombie)
     auto tardado = std::chrono::steady_clock::now() - inicio;
     EXPECT_LT(tardado, std::chrono::seconds(2)) << "the opener was waited for";
     EXPECT_STREQ(aviso, "");
-    // Nothing of ours is left to reap: neither a running child nor a zombie.
-    int estado = 0;
-    EXPECT_EQ(waitpid(-1, &estado, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+    // Still running: reaping does not wait for it.
+    inicio = std::chrono::steady_clock::now();
+    recogehijos();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(500));
+    EXPECT_EQ(hijospendientes(), 1);
     for (int i = 0; i < 100 && !existe(dir + "/abierto"); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(lineas(dir + "/abierto"), std::vector<std::string>{archivo});
     EXPECT_FALSE(existe(dir + "/U"));
+    // Once it has ended, the next reaping takes it: nothing of ours is left, not even a zombie.
+    for (int i = 0; i < 200 && hijospendientes() > 0; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        recogehijos();
+    }
+    EXPECT_EQ(hijospendientes(), 0);
+    int estado = 0;
+    EXPECT_EQ(waitpid(-1, &estado, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST_F(Plataforma, AnOpenerThatDoesNotStart)

@@ -7,9 +7,14 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import controles as k  # noqa: E402
+import escritorio  # noqa: E402
 import fondo  # noqa: E402
 
-SALIDA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "png")
+RAIZ = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SALIDA = os.path.join(RAIZ, "assets", "png")
+# The desktop icon, one picture per size in the layout of the hicolor theme.
+ICONOS = os.path.join(RAIZ, "desktop", "icons", "hicolor")
+NOMBRE_ICONO = "ombralumina-visor"
 
 # Name (the array name of assets/artwork.h), width, height.
 TAMANOS = {
@@ -46,8 +51,16 @@ def dibuja_todo():
     }
 
 
+def guarda_iconos(destino):
+    for tamano in escritorio.TAMANOS_ICONO:
+        carpeta = os.path.join(destino, "%dx%d" % (tamano, tamano), "apps")
+        os.makedirs(carpeta, exist_ok=True)
+        escritorio.icono_escritorio(tamano).write_to_png(os.path.join(carpeta, NOMBRE_ICONO + ".png"))
+
+
 def main():
     destino = sys.argv[1] if len(sys.argv) > 1 else SALIDA
+    iconos = sys.argv[2] if len(sys.argv) > 2 else ICONOS
     os.makedirs(destino, exist_ok=True)
     dibujos = dibuja_todo()
     for nombre, (ancho, alto) in TAMANOS.items():
@@ -57,7 +70,9 @@ def main():
                                                       ancho, alto), file=sys.stderr)
             return 1
         s.write_to_png(os.path.join(destino, nombre + ".png"))
-    print("artgen: %d imágenes en %s" % (len(TAMANOS), os.path.normpath(destino)))
+    guarda_iconos(iconos)
+    print("artgen: %d imágenes en %s, el icono en %d tamaños en %s" % (
+        len(TAMANOS), os.path.normpath(destino), len(escritorio.TAMANOS_ICONO), os.path.normpath(iconos)))
     return 0
 
 

@@ -1,7 +1,9 @@
-// Scene maker: writes synthetic ".olu" studies (a small city block under the real sun) so the
-// viewer and its tests have data. Globals of the maker and the functions its files share.
+// Scene maker: writes ".olu" studies under the real sun, of a synthetic district or of a real
+// site (a surface model, building footprints). Globals of the maker and the functions its files
+// share.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "scene/fichero.h"
@@ -55,11 +57,21 @@ struct Opciones {
     int32_t roto;           // entry of the broken-file table, -1 for a valid file
     int32_t parametroroto;  // the N of truncado:N
     bool consol;            // --sol given: print the sun of one date instead of a file
+    bool ayuda;             // --help given: print the usage and nothing else
+    bool version;           // --version given: print the version and nothing else
     int32_t solanio, solmes, soldia;
     const char* salida;
+    const char* ficheroalturas;    // --alturas: ESRI ASCII grid of heights, null if none
+    const char* ficheroedificios;  // --edificios: GeoJSON footprints, null if none
+    double escala;                 // --escala, metres per pixel; 0 = the input's own
+    bool concentro;                // --centro given
+    double centrox, centroy;       // --centro, in the input's coordinates
+    const char* propiedadaltura;   // --propiedad-altura
+    double alturadefecto;          // --altura-defecto, metres
 };
 
 extern Opciones opciones;                // the options of this run
+extern double metrospixel;               // ground size of one pixel of the model being made
 extern float alturas[ALTO][ANCHO];       // height in metres, screen row from the top
 extern uint8_t clases[ALTO][ANCHO];      // what covers each pixel: CLASE_*
 extern uint8_t facetas[ALTO][ANCHO];     // roof slope of each pixel: FACETA_*
@@ -75,7 +87,7 @@ enum : uint8_t { FACETA_PLANA, FACETA_NORTE, FACETA_ESTE, FACETA_SUR, FACETA_OES
 
 // Options (opciones.cpp): false and a message on stderr when the command line is wrong.
 bool leeopciones(int argc, char** argv);
-void muestrauso();
+void muestrauso(FILE* f);
 
 // Sun (sol.cpp).
 bool esbisiesto(int32_t anio);
@@ -86,9 +98,14 @@ void llenacalendario(const Opciones* op);
 
 // Model (modelo.cpp) and light (luz.cpp).
 void construyemodelo(uint32_t semilla);
+// A real site (sitio.cpp) from the inputs of the options; false, with its message on stderr,
+// when an input is unreadable, malformed or leaves the model empty.
+bool construyesitio(const Opciones* op);
+extern char resumensitio[256];  // what the summary line adds about a real site
 void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
 
-// File (fichero.cpp): the whole file in memory, and the broken variants.
+// File (fichero.cpp): the whole file in memory, of the model already built, and the broken
+// variants.
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero);
 bool rompefichero(int32_t clase, int32_t parametro, std::vector<uint8_t>* fichero);
 int32_t buscaroto(const char* nombre);  // entry of the broken-file table, -1 if unknown

@@ -122,7 +122,6 @@ static void agregamapa()
 
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
 {
-    construyemodelo(op->semilla);
     llenacalendario(op);
     escribecabecera(op, fichero);
     destino = fichero;

@@ -25,7 +25,7 @@ static void marcasombras(const Sol* sol)
     int32_t salto_a = mayorx ? 1 : ANCHO, salto_b = mayorx ? ANCHO : 1;
     double avance = mayorx ? paso_x : paso_y, lateral = mayorx ? paso_y : paso_x;
     double pendiente = lateral / std::fabs(avance);
-    float caida = (float)(std::tan(sol->elevacion * GRADO) * METROS_PIXEL *
+    float caida = (float)(std::tan(sol->elevacion * GRADO) * metrospixel *
                           std::sqrt(1.0 + pendiente * pendiente));
     for (int32_t i = 0; i < largo; i++) desvio[i] = (int32_t)std::lround(pendiente * i);
     int32_t total = desvio[largo - 1];

@@ -1,5 +1,5 @@
-// ombralumina-escena: makes a synthetic ".olu" scene (or a broken one for the loader's tests),
-// or prints the sun of one date with --sol.
+// ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
+// broken one for the loader's tests), or prints the sun of one date with --sol.
 #include <cstdio>
 
 #include "tools/escena/escena.h"
@@ -31,23 +31,41 @@ static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
         cuadros += mescuadros[m];
         for (int32_t d = 0; d < DIAS; d++) dias += diacuadros[m][d] > 0;
     }
-    std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s\n", op->salida, op->tipo,
-                meses, dias, cuadros, fichero->size(),
+    bool real = op->ficheroalturas || op->ficheroedificios;
+    std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s%s\n", op->salida, op->tipo,
+                meses, dias, cuadros, fichero->size(), real ? resumensitio : "",
                 op->roto >= 0 ? " (dañado a propósito)" : "");
+}
+
+// The model the scene shows; false when a real site's input is refused (its message printed).
+static bool construye(const Opciones* op)
+{
+    if (op->ficheroalturas || op->ficheroedificios) return construyesitio(op);
+    construyemodelo(op->semilla);
+    return true;
 }
 
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
     }
+    if (opciones.ayuda) {
+        muestrauso(stdout);
+        return 0;
+    }
+    if (opciones.version) {
+        std::printf("ombralumina-escena %s\n", OMBRA_VERSION);
+        return 0;
+    }
     if (opciones.consol) return imprimesol(&opciones);
+    if (!construye(&opciones)) return EXIT_USO;
     std::vector<uint8_t> fichero;
     componefichero(&opciones, &fichero);
     if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
         std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso();
+        muestrauso(stderr);
         return EXIT_USO;
     }
     if (!guardafichero(opciones.salida, &fichero)) {

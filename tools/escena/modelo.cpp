@@ -13,6 +13,7 @@ static const int32_t RUIDO_SUELO = 12;   // grey noise of the open ground
 static const int32_t LADO_MINIMO = 8;    // narrowest building, pixels
 static const int32_t PASO_ENCAJE = 2;    // pixels a side moves in to fit
 
+double metrospixel = METROS_PIXEL;
 float alturas[ALTO][ANCHO];
 uint8_t clases[ALTO][ANCHO];
 uint8_t facetas[ALTO][ANCHO];
@@ -318,6 +319,7 @@ static void pintaplano()
 
 void construyemodelo(uint32_t semilla)
 {
+    metrospixel = METROS_PIXEL;
     siembra(semilla);
     trazacontorno();
     pintasuelo();

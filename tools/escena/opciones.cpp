@@ -1,5 +1,6 @@
 // Command line of the scene maker: one table of options, each with the reader of its value.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,15 @@ static const int32_t DIA_DEFECTO = 15;
 static const int32_t UMBRAL_DEFECTO = 40;
 static const int32_t UMBRAL_MAXIMO = LUZ_MAXIMA - 1;  // a lit pixel needs a value above it
 static const double ZONA_MAXIMA = 14.0;
+static const char* const PROPIEDAD_DEFECTO = "height";
+static const double ALTURA_DEFECTO = 10.0;  // metres of a footprint without its height
+static const double ALTURA_MAXIMA = 1000.0;
+static const double ESCALA_MINIMA = 0.001, ESCALA_MAXIMA = 10000.0;  // metres per pixel
+static const char* const NOMBRE_SITIO = "Estudio";  // a real site whose file name is not ASCII
 static int32_t primerdia;  // first day of --dias as written, the default reference day
+
+// Options given on the command line, for the rules between them.
+static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto;
 
 static bool leeentero(const char* texto, long menor, long mayor, long* valor)
 {
@@ -58,10 +67,15 @@ static bool leetipo(const char* v)
     return true;
 }
 
-static bool leelatitud(const char* v) { return leereal(v, -90.0, 90.0, &opciones.lugar.latitud); }
+static bool leelatitud(const char* v)
+{
+    conlatitud = true;
+    return leereal(v, -90.0, 90.0, &opciones.lugar.latitud);
+}
 
 static bool leelongitud(const char* v)
 {
+    conlongitud = true;
     return leereal(v, -180.0, 180.0, &opciones.lugar.longitud);
 }
 
@@ -90,6 +104,7 @@ static bool leenombre(const char* v)
 {
     if (std::strlen(v) >= LARGO_NOMBRE) return false;
     std::strcpy(opciones.nombre, v);
+    connombre = true;
     return true;
 }
 
@@ -138,18 +153,80 @@ static bool leesol(const char* v)
     return true;
 }
 
+static bool leealturas(const char* v)
+{
+    opciones.ficheroalturas = v;
+    return *v != 0;
+}
+
+static bool leeedificios(const char* v)
+{
+    opciones.ficheroedificios = v;
+    return *v != 0;
+}
+
+static bool leeescala(const char* v)
+{
+    return leereal(v, ESCALA_MINIMA, ESCALA_MAXIMA, &opciones.escala);
+}
+
+// X,Y in the input's coordinates.
+static bool leecentro(const char* v)
+{
+    char* fin;
+    opciones.centrox = std::strtod(v, &fin);
+    if (fin == v || *fin != ',') return false;
+    const char* y = fin + 1;
+    opciones.centroy = std::strtod(y, &fin);
+    opciones.concentro = true;
+    return fin != y && !*fin && std::isfinite(opciones.centrox) && std::isfinite(opciones.centroy);
+}
+
+static bool leepropiedad(const char* v)
+{
+    opciones.propiedadaltura = v;
+    conpropiedad = true;
+    return *v != 0;
+}
+
+static bool leealturadefecto(const char* v)
+{
+    conalturadefecto = true;
+    return leereal(v, 0.0, ALTURA_MAXIMA, &opciones.alturadefecto);
+}
+
 struct Opcion {
     const char* nombre;
     bool (*lee)(const char* valor);  // false: the value is not acceptable
 };
 
 static const Opcion tablaopciones[] = {
-    {"--tipo", leetipo},     {"--latitud", leelatitud}, {"--longitud", leelongitud},
-    {"--zona", leezona},     {"--dias", leedias},       {"--diaref", leediaref},
-    {"--meses", leemeses},   {"--nombre", leenombre},   {"--semilla", leesemilla},
-    {"--umbral", leeumbral}, {"--roto", leeroto},       {"--sol", leesol},
+    {"--tipo", leetipo},
+    {"--latitud", leelatitud},
+    {"--longitud", leelongitud},
+    {"--zona", leezona},
+    {"--dias", leedias},
+    {"--diaref", leediaref},
+    {"--meses", leemeses},
+    {"--nombre", leenombre},
+    {"--semilla", leesemilla},
+    {"--umbral", leeumbral},
+    {"--roto", leeroto},
+    {"--sol", leesol},
+    {"--alturas", leealturas},
+    {"--edificios", leeedificios},
+    {"--escala", leeescala},
+    {"--centro", leecentro},
+    {"--propiedad-altura", leepropiedad},
+    {"--altura-defecto", leealturadefecto},
 };
 static const int32_t OPCIONES = sizeof(tablaopciones) / sizeof(tablaopciones[0]);
+
+static bool rechaza(const char* mensaje, const char* arg)
+{
+    std::fprintf(stderr, "ombralumina-escena: %s%s\n", mensaje, arg);
+    return false;
+}
 
 static void ponedefectos()
 {
@@ -163,12 +240,45 @@ static void ponedefectos()
     opciones.semilla = 1;
     opciones.umbral = UMBRAL_DEFECTO;
     opciones.roto = -1;
+    opciones.propiedadaltura = PROPIEDAD_DEFECTO;
+    opciones.alturadefecto = ALTURA_DEFECTO;
+    conlatitud = conlongitud = connombre = conpropiedad = conalturadefecto = false;
 }
 
-static bool rechaza(const char* mensaje, const char* arg)
+// A real site is named after its file, without folder or extension, when no --nombre is given;
+// the name field is Windows-1252, so a name that is not plain ASCII gives way to a fixed one.
+static void nombrasitio()
 {
-    std::fprintf(stderr, "ombralumina-escena: %s%s\n", mensaje, arg);
-    return false;
+    const char* fichero =
+        opciones.ficheroedificios ? opciones.ficheroedificios : opciones.ficheroalturas;
+    const char* barra = std::strrchr(fichero, '/');
+    const char* base = barra ? barra + 1 : fichero;
+    const char* punto = std::strrchr(base, '.');
+    size_t largo = punto && punto > base ? (size_t)(punto - base) : std::strlen(base);
+    bool ascii = largo > 0 && largo < LARGO_NOMBRE;
+    for (size_t i = 0; ascii && i < largo; i++)
+        ascii = (unsigned char)base[i] >= 0x20 && (unsigned char)base[i] < 0x7F;
+    if (!ascii) {
+        std::strcpy(opciones.nombre, NOMBRE_SITIO);
+        return;
+    }
+    std::memcpy(opciones.nombre, base, largo);
+    opciones.nombre[largo] = 0;
+}
+
+// The rules between options of a real site: its place must be given, and the options of one
+// input need that input.
+static bool compruebasitio()
+{
+    bool real = opciones.ficheroalturas || opciones.ficheroedificios;
+    if (real && !(conlatitud && conlongitud))
+        return rechaza("un sitio real necesita ", "--latitud y --longitud");
+    if (!real && (opciones.escala > 0 || opciones.concentro))
+        return rechaza("--escala y --centro necesitan ", "--alturas o --edificios");
+    if (!opciones.ficheroedificios && (conpropiedad || conalturadefecto))
+        return rechaza("--propiedad-altura y --altura-defecto necesitan ", "--edificios");
+    if (real && !connombre) nombrasitio();
+    return true;
 }
 
 static const Opcion* buscaopcion(const char* nombre)
@@ -183,6 +293,14 @@ bool leeopciones(int argc, char** argv)
     ponedefectos();
     for (int32_t i = 1; i < argc; i++) {
         const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            opciones.ayuda = true;
+            return true;
+        }
+        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
+            opciones.version = true;
+            return true;
+        }
         if (arg[0] == '-' && arg[1] == '-') {
             const Opcion* op = buscaopcion(arg);
             if (!op) return rechaza("opción desconocida: ", arg);
@@ -198,14 +316,16 @@ bool leeopciones(int argc, char** argv)
     if (!opciones.consol && !opciones.salida) return rechaza("falta ", "SALIDA.olu");
     if (opciones.roto >= 0 && rotopidecuadros(opciones.roto) && opciones.tipo != TIPO_CUADROS)
         return rechaza("ese defecto solo cabe en un fichero de ", "--tipo 1");
-    return true;
+    return compruebasitio();
 }
 
-void muestrauso()
+void muestrauso(FILE* f)
 {
-    std::fprintf(stderr,
+    std::fprintf(f,
                  "uso: ombralumina-escena [opciones] SALIDA.olu\n"
                  "     ombralumina-escena [opciones] --sol AAAA-MM-DD\n"
+                 "  -h, --help          muestra esta ayuda y termina\n"
+                 "  -V, --version       muestra la versión y termina\n"
                  "  --tipo 1|2          1 cuadros codificados, 2 mapa de horas (1)\n"
                  "  --latitud G         grados al norte (40.42)\n"
                  "  --longitud G        grados al este (-3.70)\n"
@@ -218,5 +338,13 @@ void muestrauso()
                  "  --umbral N          luz máxima de sombra, 0-253 (40)\n"
                  "  --roto CLASE        fichero dañado: firma, tamano, tipo, tipo0, longitud00,\n"
                  "                      longitudcero, truncado:N, indice\n"
-                 "  --sol AAAA-MM-DD    escribe 'orto H ocaso H elevacion G' de esa fecha\n");
+                 "  --sol AAAA-MM-DD    escribe 'orto H ocaso H elevacion G' de esa fecha\n"
+                 "Sitio real (con --latitud y --longitud obligatorias):\n"
+                 "  --alturas F.asc     modelo de superficie, rejilla ESRI ASCII en metros\n"
+                 "  --edificios F.json  huellas GeoJSON en metros, sobre suelo llano o sobre\n"
+                 "                      --alturas\n"
+                 "  --escala M          metros por píxel (la celda de --alturas; 0.5)\n"
+                 "  --centro X,Y        centro del modelo (el de la rejilla o de las huellas)\n"
+                 "  --propiedad-altura P  propiedad con la altura de cada edificio (height)\n"
+                 "  --altura-defecto M  altura de un edificio sin ella (10)\n");
 }

@@ -1,0 +1,99 @@
+// The save-name procedure shared by the report and the image export, their notices, the BMP
+// writer that notices a failed write, and the opening of a saved file.
+#include "reports/guardado.h"
+
+#include "app/recursos.h"
+#include "panels/linea.h"
+#include "platform/abridor.h"
+#include "platform/selector.h"
+#include "platform/texto.h"
+#include "scene/dialogos.h"
+#include "scene/fichero.h"
+
+#include <cstdio>
+#include <cstring>
+
+char namefile[LARGO_NAMEFILE];
+char mntf1[LARGO_MNTF1] = "Se ha guardado la imagen: ";
+char mntf2[LARGO_MNTF2] = "Se ha guardado el informe: ";
+
+const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
+const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
+
+enum : int32_t {
+    LARGO_FILTRO = 64,
+    LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
+    NOMBRE_PROPIO_MINIMO = 5,
+};
+
+bool nombreaceptado(const char* nombre, const char* carpeta)
+{
+    uint32_t n = uint32_t(std::strlen(nombre));
+    uint32_t p = uint32_t(std::strlen(carpeta));
+    // Unsigned on purpose: a full name shorter than the start folder passes.
+    return n != 0 && n - p - 1 >= NOMBRE_PROPIO_MINIMO;
+}
+
+// A name shorter than the extension has no four characters to take it, and is refused.
+bool fuerzaextension(char* nombre, const char* extension)
+{
+    size_t n = std::strlen(nombre);
+    if (n < size_t(LARGO_EXTENSION)) return false;
+    char* cola = nombre + n - LARGO_EXTENSION;
+    cola[0] = '.';
+    for (int32_t i = 1; i < LARGO_EXTENSION && extension[i - 1]; i++) cola[i] = extension[i - 1];
+    return true;
+}
+
+// The dialog's filter: label and pattern, each NUL-ended, then an empty string.
+static void componefiltro(char* filtro, const char* etiqueta, const char* patron)
+{
+    size_t a = std::strlen(etiqueta), b = std::strlen(patron);
+    std::memset(filtro, 0, LARGO_FILTRO);
+    if (a + b + 3 > size_t(LARGO_FILTRO)) return;
+    std::memcpy(filtro, etiqueta, a);
+    std::memcpy(filtro + a + 1, patron, b);
+}
+
+bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
+{
+    char filtro[LARGO_FILTRO];
+    componefiltro(filtro, etiqueta, patron);
+    copianombreescena(namefile, LARGO_NAMEFILE);
+    Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
+    if (nombreaceptado(namefile, path) && fuerzaextension(namefile, extension)) return true;
+    avisa(AVISO_CANCELADO);
+    return false;
+}
+
+// Written through a stream of our own, so that an error of the last flush is seen too.
+bool escribebmp(SDL_Surface* s, const char* archivo)
+{
+    FILE* f = std::fopen(archivo, "wb");
+    if (!f) return false;
+    SDL_RWops* rw = SDL_RWFromFP(f, 0);
+    bool bien = rw != nullptr;
+    if (bien) {
+        SDL_ClearError();  // the library reports a failed write only through its error text
+        bien = SDL_SaveBMP_RW(s, rw, 1) == 0;
+    }
+    bien = !std::ferror(f) && bien;
+    return std::fclose(f) == 0 && bien;
+}
+
+// The chosen name is in the file system's bytes; the status line draws Windows-1252.
+void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo)
+{
+    pasaa1252(aviso + largoprefijo, largo - largoprefijo, archivo);
+    avisa(aviso);
+    aviso[largoprefijo] = 0;
+}
+
+// The viewer relies on no result of the opener; one that cannot start is said on stdout.
+void abreguardado(const char* archivo)
+{
+    char aviso[LARGO_AVISO];
+    if (abrearchivo(archivo, aviso, LARGO_AVISO)) return;
+    std::printf("%s\n", aviso);
+    std::fflush(stdout);
+}

@@ -1,0 +1,26 @@
+// The report: a semicolon-separated Windows-1252 text with CR LF line ends for a spreadsheet,
+// with the statistics of the scene and the area, the marked points and a footer, and the
+// flow that asks for its name, writes it, opens it and saves a picture of the screen beside it.
+#pragma once
+#include <cstdint>
+
+// Creates the file with the header and the statistics blocks of the scene and, with area
+// state 3, of the area; then turns every '.' of the file into ','. The calendar arrays hold
+// the main calendar first and the area calendar after it. False when the file could not be
+// created or written.
+bool guardainf1(const char* archivo, const char* nombreescena, const char* fecha,
+                const float* estadisticas, const uint8_t* meses, const uint8_t* dias,
+                const uint8_t* horas, const uint8_t* validos, uint8_t estadoarea);
+// Appends the section of the marked points and turns every '.' of the file into ','.
+bool guardainf2(const char* archivo, const float* horasclip, const float* porcclip,
+                const uint8_t* meses, const uint8_t* validos, const uint8_t* dias,
+                const uint8_t* horas, const int32_t* puntos, const uint8_t* enareaclip,
+                uint8_t npuntos);
+// Appends the footer with the product's web and mail addresses; it keeps its '.'.
+bool guardainf3(const char* archivo);
+
+extern const char* const AVISO_ERROR_INFORME;
+
+// The report button's command: pressed look, save dialog, the report, its notice, opening it
+// and the companion BMP of the screen.
+void guardainforme();
