@@ -115,6 +115,22 @@ TEST_F(Gestos, DragsDefineTheAreaWithBothCornersIncluded)
     }
 }
 
+// A motion with the left and another button held is no press: the anchored band is not
+// dragged, and the release leaves no area.
+TEST_F(Gestos, AMotionWithAnotherButtonHeldIsNoPress)
+{
+    const uint8_t dos[] = {SDL_BUTTON(SDL_BUTTON_RIGHT), SDL_BUTTON(SDL_BUTTON_MIDDLE)};
+    for (uint8_t otro : dos) {
+        mueve(100, 100);
+        boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+        mueve(200, 150, uint8_t(SDL_BUTTON(SDL_BUTTON_LEFT) | otro));
+        EXPECT_EQ(pintarec, 1) << int(otro);
+        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 150);
+        EXPECT_EQ(pintarec, 0) << int(otro);
+        EXPECT_EQ(xarea2, 799) << int(otro);
+    }
+}
+
 TEST_F(Gestos, APressOnASliderMovesOnlyTheSlider)
 {
     const int32_t borde = 11 + 158;  // slider 2
