@@ -252,6 +252,37 @@ TEST_F(Gestos, TheAreaCalendarsCountersWaitForAnArea)
     EXPECT_EQ(GetPixel(pantcalend2, 400, 150), TESTIGO);  // and only the area
 }
 
+// An area hour click suspends the readout until the area is recoloured; removing the area
+// first must not leave the readout suspended for good. The area's counter still waits for the
+// next area, and a pending main recolouring still holds the readout until it fires.
+TEST_F(Gestos, RemovingTheAreaWhileItsRecolouringIsPendingFreesTheReadout)
+{
+    for (bool principal : {false, true}) {
+        arrastra({{100, 100}, {300, 200}});
+        ASSERT_EQ(pintarec, 3);
+        if (principal) {
+            mueve(12, 728);
+            boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 728);  // first hour later
+        }
+        mueve(457, 728);
+        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 457, 728);  // area's first hour later
+        ASSERT_EQ(espera, 1);
+        clic(500, 400);
+        ASSERT_EQ(pintarec, 0);
+        ux = -1;
+        mueve(400, 300);
+        EXPECT_GT(tiempo4, 0u) << principal;
+        EXPECT_EQ(espera, principal ? 1 : 0) << principal;
+        EXPECT_EQ(ux, principal ? -1 : 400) << principal;
+        for (int i = 0; i < 15 && espera == 1; i++) cuadroprincipal();
+        EXPECT_EQ(espera, 0) << principal;
+        EXPECT_EQ(tiempo1, 0u) << principal;
+        cuadroprincipal();
+        EXPECT_EQ(ux, 400) << principal;
+        tiempo4 = 0;
+    }
+}
+
 TEST_F(Gestos, MarkingAddsAtMostTenPointsAndCutsTheMarkerAtTheEdge)
 {
     clipon = 1;
