@@ -204,6 +204,7 @@ TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
     regencapas(capason);
     ASSERT_EQ(GetPixel(pantalla, 200, 150), TESTIGO);
     Pinta_Rectangulo(pantalla, 814, 184, 196, 131, int32_t(TESTIGO));
+    Pinta_Rectangulo(pantalla, 0, 640, 807, 16, int32_t(TESTIGO));  // the area's scale strip
     clic(500, 400);
     EXPECT_EQ(pintarec, 0);
     EXPECT_EQ(capason & CAPA_AREA, 0u);
@@ -212,6 +213,8 @@ TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
     EXPECT_EQ(yarea2, 599);
     EXPECT_EQ(GetPixel(pantalla, 200, 150), GetPixel(pantcalend1, 200, 150));
     EXPECT_EQ(GetPixel(pantalla, 900, 250), grfondo[250 * 1024 + 900]);  // the area chart is gone
+    for (Punto p : {Punto{0, 640}, Punto{400, 648}, Punto{806, 655}})
+        EXPECT_EQ(GetPixel(pantalla, p.x, p.y), grfondo[p.y * 1024 + p.x]) << p.x << "," << p.y;
 }
 
 // Shade hours 8 to 13 everywhere; the area calendar looks only at hours 14 to 17.
