@@ -15,7 +15,7 @@ chmod +x "$tmp/selector"
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
 pid_x=$!
-for _ in $(seq 100); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$tmp/pantalla")"
 
 OMBRALUMINA_DIALOGO="$tmp/selector" "$visor" > "$tmp/salida" 2>&1 &

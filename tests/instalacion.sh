@@ -60,7 +60,7 @@ datos="$p/share:/usr/share"
 # starts the installed viewer on it in a real X window, and the scene is drawn.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
 pid_x=$!
-for _ in $(seq 100); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$tmp/pantalla")"
 XDG_DATA_DIRS="$datos" PATH="$p/bin:$PATH" gio open "$tmp/estudio renombrado"
 timeout 20 xdotool search --sync --name '^Ombralumina Visor$' > /dev/null || falla "gio open started no viewer"
