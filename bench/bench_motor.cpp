@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 enum : int32_t { CUADROS_REFERENCIA = 100 };
@@ -27,6 +28,7 @@ static int32_t cuadrosescena()
     return n;
 }
 
+// Decoding the frames on one core (argument 1) and on every core (argument 0).
 static void BM_decodifica(benchmark::State& state)
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
@@ -34,21 +36,22 @@ static void BM_decodifica(benchmark::State& state)
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    actualizamapas();
+    const uint32_t hilos = state.range(0) == 0 ? std::thread::hardware_concurrency() : uint32_t(state.range(0));
     Marcas marcas;
     for (auto _ : state) {
         iniciamapas();
         Reloj::time_point t0 = Reloj::now();
-        actualizamapas();
+        decodificacuadros(hilos);
         anota(&marcas, segundosdesde(t0));
     }
     const int32_t cuadros = cuadrosescena();
     state.counters["cuadros"] = cuadros;
+    state.counters["hilos"] = hilos;
     state.counters["baselines"] = cociente(marcas);
     state.counters["baselines_100_cuadros"] = cociente(marcas) * CUADROS_REFERENCIA / cuadros;
     state.counters["base_ms"] = marcas.base * 1e3;
 }
-BENCHMARK(BM_decodifica)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_decodifica)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static std::vector<int32_t> totales(PIXELES_MODELO);
 

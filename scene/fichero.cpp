@@ -158,3 +158,11 @@ void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, i
     if (cuenta <= 0) return;
     std::memcpy(destino, buffer + tamregistro + 8, size_t(cuenta) * sizeof(uint32_t));
 }
+
+int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos)
+{
+    if (!punt1 || pos < 0 || pos >= dimreg || cuantos <= 0) return 0;
+    int64_t n = dimreg - pos < cuantos ? dimreg - pos : cuantos;
+    std::memcpy(destino, punt1 + pos, size_t(n));
+    return n;
+}

@@ -67,5 +67,8 @@ uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, 
 // type 1 whose frame index (one uint32 per frame of the month counts) does not fit, or where a
 // day with frames finds its index entry or its first frame's offset outside the file.
 bool compruebaestructura(const uint8_t* buffer, int32_t largo);
+// Up to cuantos bytes of the loaded scene's file from offset pos into destino; returns how many
+// (fewer at the end of the file). Several threads may read at once.
+int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos);
 // Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
 void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta);

@@ -180,6 +180,80 @@ TEST(Decodificador, MatchesThePlainDecoderOnCutAndMisdirectedFiles)
     comparaconreferencia(justo, "cut five bytes into the second frame");
 }
 
+// ---- months on several threads against one thread --------------------------------------------
+
+struct Decodificado {
+    std::vector<uint32_t> mapa;
+    std::vector<int32_t> luz;
+    int32_t fondo;
+    int32_t avisos;
+};
+
+static Decodificado decodificacon(const Bytes& f, uint32_t hilos)
+{
+    cargaprueba(f);  // record and calendar; the map it fills is thrown away
+    iniciamapas();
+    testing::internal::CaptureStdout();
+    decodificacuadros(hilos);
+    Decodificado d;
+    d.avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+    d.mapa.assign(pmapahoras, pmapahoras + size_t(MESES) * PIXELES_MODELO);
+    d.luz.assign(&mapapixel[0][0], &mapapixel[0][0] + PIXELES_MODELO);
+    d.fondo = fondo;
+    return d;
+}
+
+// Every month with two random days, so that many months run at once.
+static Bytes escenadocemeses(uint32_t semilla, bool conerrores)
+{
+    std::mt19937 azar(semilla);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    std::vector<DiaPrueba> dias;
+    for (uint8_t m = 0; m < MESES; m++)
+        for (uint8_t d : {uint8_t(azar() % 14), uint8_t(14 + azar() % 14)}) {
+            DiaPrueba dia = {m, d, {}};
+            for (int32_t k = 0; k < 1 + int32_t(azar() % 3); k++)
+                dia.cuadros.push_back(cuadroazar(&azar, conerrores));
+            dias.push_back(dia);
+        }
+    return escenacuadros(cabeza, dias);
+}
+
+TEST(Decodificador, SeveralThreadsGiveWhatOneThreadGives)
+{
+    Bytes sucia = escenadocemeses(7, true);
+    struct Caso {
+        const char* que;
+        Bytes escena;
+    };
+    const Caso casos[] = {
+        {"twelve clean months", escenadocemeses(5, false)},
+        {"twelve months with format errors", sucia},
+        {"cut in the middle of a month",
+         Bytes(sucia.begin(), sucia.begin() + int64_t(sucia.size()) / 2)},
+        {"three months, errors", escenaazar(2, true, nullptr)},
+    };
+    for (const Caso& c : casos) {
+        Decodificado uno = decodificacon(c.escena, 1);
+        for (uint32_t hilos : {2u, 5u, 12u}) {
+            Decodificado varios = decodificacon(c.escena, hilos);
+            EXPECT_TRUE(varios.mapa == uno.mapa) << c.que << ", " << hilos << " threads";
+            EXPECT_TRUE(varios.luz == uno.luz) << c.que << ", " << hilos << " threads";
+            EXPECT_EQ(varios.fondo, uno.fondo) << c.que;
+            EXPECT_EQ(varios.avisos, uno.avisos) << c.que;
+        }
+    }
+    // The one-thread decode is itself the plain decoder's result.
+    Referencia r = decodificareferencia(sucia);
+    Decodificado uno = decodificacon(sucia, 1);
+    EXPECT_TRUE(uno.mapa == r.mapa);
+    EXPECT_TRUE(uno.luz == r.luz);
+    EXPECT_EQ(uno.fondo, r.fondo);
+    EXPECT_EQ(uno.avisos, r.avisos);
+    EXPECT_GT(r.fondo, 0) << "the scenes have background to settle";
+    EXPECT_GT(r.avisos, 0);
+}
+
 // ---- run-length rules -----------------------------------------------------------------------
 
 static Bytes escenadeundia(uint8_t mes, int32_t orto, std::initializer_list<Bytes> cuadros,
