@@ -63,7 +63,7 @@ static void atiendeordenabrir()
     restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
                    LINEA_ESTADO.alto);
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     abredialogo();
 }
 
@@ -97,7 +97,7 @@ static void esperaescena()
         pintafondocompleto();
         pintabotonera();
         if (avisodialogo[0]) avisa(avisodialogo);
-        SDL_Flip(pantalla);
+        muestrapantalla();
         if (esperaorden()) salconerror(nullptr);
         if (!dialogoelegido || nombre_arch_reg[0] == 0) {
             botones = 0;
@@ -241,12 +241,12 @@ static void reiniciaescena()
     reiniciainterfaz();
     reiniciamotor();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     reiniciacapas();
     descartabuffer();
     pintafondocompleto();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
 }
 
 void protocolocarga()
