@@ -78,19 +78,26 @@ static bool pantallapropia(const SDL_PixelFormat* f)
            f->Bmask == 0xFFu;
 }
 
+static bool pantallaaparte;  // pantalla is a surface of its own, not the window's
+
 static void abreventana()
 {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info && pantallapropia(info->vfmt)) {
-        ventanasdl = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_XRGB, FLAGS_VIDEO);
-        if (ventanasdl && pantallapropia(ventanasdl->format))
+        SDL_Surface* ventana =
+            SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_XRGB, FLAGS_VIDEO);
+        if (ventana && pantallapropia(ventana->format))
             pantalla = SDL_CreateRGBSurface(SDL_SWSURFACE, ANCHO_PANTALLA, ALTO_PANTALLA,
                                             BPP_PANTALLA, 0, 0, 0, 0);
-        if (pantalla) return;
+        if (pantalla) {
+            pantallaaparte = true;
+            ponpantalla(pantalla, ventana);
+            return;
+        }
     }
-    ventanasdl = nullptr;
     pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, FLAGS_VIDEO);
     if (!pantalla) salconerror("No se pudo iniciar el modo de pantalla: %s\n", SDL_GetError());
+    ponpantalla(pantalla, nullptr);
 }
 
 void Inicia_SDL(const char* titulo)
@@ -195,11 +202,10 @@ void cierra()
         TTF_CloseFont(*f.fuente);
         *f.fuente = nullptr;
     }
-    if (ventanasdl) {
-        SDL_FreeSurface(pantalla);
-        pantalla = nullptr;
-        ventanasdl = nullptr;
-    }
+    ponpantalla(nullptr, nullptr);
+    if (pantallaaparte) SDL_FreeSurface(pantalla);
+    pantalla = nullptr;
+    pantallaaparte = false;
     TTF_Quit();
     SDL_VideoQuit();
     SDL_Quit();

@@ -36,7 +36,8 @@ static void BM_decodifica(benchmark::State& state)
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    const uint32_t hilos = state.range(0) == 0 ? std::thread::hardware_concurrency() : uint32_t(state.range(0));
+    const uint32_t hilos =
+        state.range(0) == 0 ? std::thread::hardware_concurrency() : uint32_t(state.range(0));
     Marcas marcas;
     for (auto _ : state) {
         iniciamapas();

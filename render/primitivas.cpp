@@ -2,8 +2,6 @@
 // magenta transparency, Latin-1 text (optionally turned a quarter left), icons and palette.
 #include "render/primitivas.h"
 
-#include "app/recursos.h"
-
 #include <SDL_rotozoom.h>
 
 #include <cmath>
@@ -11,12 +9,13 @@
 
 uint32_t palrgb[256];
 uint32_t* ppalrgb = palrgb;
-SDL_Surface* ventanasdl;  // the window's surface, when it is not pantalla
 uint32_t enviospantalla;  // sends of drawn rectangles to the window
 
 enum : int32_t { RECTS_PENDIENTES = 32, HOLGURA_UNION = 4096 };
 
-static SDL_Rect pendientes[RECTS_PENDIENTES];  // drawn on pantalla since the last send
+static SDL_Surface* dibujo;                    // the screen the program draws on
+static SDL_Surface* ventanasdl;                // the window's surface, when it is not dibujo
+static SDL_Rect pendientes[RECTS_PENDIENTES];  // drawn on the screen since the last send
 static int32_t npendientes;
 static Zona* zonagrabada;   // being recorded
 static Zona* zonavigilada;  // watched for drawing over it
@@ -52,9 +51,16 @@ static void anaderect(SDL_Rect* lista, int32_t* n, int32_t capacidad, const SDL_
     lista[(*n)++] = r;
 }
 
+void ponpantalla(SDL_Surface* superficie, SDL_Surface* ventana)
+{
+    dibujo = superficie;
+    ventanasdl = ventana;
+    npendientes = 0;
+}
+
 void marcapantalla(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto)
 {
-    if (!s || s != pantalla) return;
+    if (!s || s != dibujo) return;
     int32_t x2 = x + ancho, y2 = y + alto;
     if (x < 0) x = 0;
     if (y < 0) y = 0;
@@ -98,8 +104,8 @@ static bool ventanaxrgb(const SDL_Surface* v)
 {
     const SDL_PixelFormat* f = v->format;
     return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
-           f->Bmask == 0xFFu && pantalla->format->BytesPerPixel == 3 &&
-           pantalla->format->Rmask == 0xFF0000u && pantalla->format->Bmask == 0xFFu;
+           f->Bmask == 0xFFu && dibujo->format->BytesPerPixel == 3 &&
+           dibujo->format->Rmask == 0xFF0000u && dibujo->format->Bmask == 0xFFu;
 }
 
 static void copiaaventana(SDL_Surface* v)
@@ -107,7 +113,7 @@ static void copiaaventana(SDL_Surface* v)
     if (!ventanaxrgb(v)) {
         for (int32_t i = 0; i < npendientes; i++) {
             SDL_Rect d = pendientes[i];
-            SDL_BlitSurface(pantalla, &pendientes[i], v, &d);
+            SDL_BlitSurface(dibujo, &pendientes[i], v, &d);
         }
         return;
     }
@@ -116,7 +122,7 @@ static void copiaaventana(SDL_Surface* v)
         const SDL_Rect& r = pendientes[i];
         for (int32_t y = r.y; y < r.y + r.h; y++) {
             const uint8_t* o =
-                static_cast<const uint8_t*>(pantalla->pixels) + y * pantalla->pitch + 3 * r.x;
+                static_cast<const uint8_t*>(dibujo->pixels) + y * dibujo->pitch + 3 * r.x;
             uint32_t* d =
                 reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(v->pixels) + y * v->pitch) + r.x;
             copiafila24a32(o, d, r.w);
@@ -127,9 +133,9 @@ static void copiaaventana(SDL_Surface* v)
 
 void muestrapantalla()
 {
-    if (npendientes == 0 || !pantalla) return;
-    SDL_Surface* v = ventanasdl ? ventanasdl : pantalla;
-    if (v != pantalla) copiaaventana(v);
+    if (npendientes == 0 || !dibujo) return;
+    SDL_Surface* v = ventanasdl ? ventanasdl : dibujo;
+    if (v != dibujo) copiaaventana(v);
     if ((v->flags & SDL_DOUBLEBUF) == SDL_DOUBLEBUF)
         SDL_Flip(v);
     else
@@ -179,7 +185,7 @@ void PutPixel(SDL_Surface* s, int32_t x, int32_t y, uint32_t color)
     SDL_LockSurface(s);
     escribepixel(s, x, y, color);
     SDL_UnlockSurface(s);
-    if (s == pantalla) marcapantalla(s, x, y, 1, 1);
+    if (s == dibujo) marcapantalla(s, x, y, 1, 1);
 }
 
 uint32_t GetPixel(SDL_Surface* s, int32_t x, int32_t y)

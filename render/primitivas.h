@@ -11,11 +11,12 @@ enum : uint32_t { COLOR_TRANSPARENTE = 0x00FF00FFu };
 extern uint32_t palrgb[256];  // colour table as 0x00RRGGBB pixels
 extern uint32_t* ppalrgb;
 
-// The screen is drawn on pantalla and reaches the window only through muestrapantalla, which
-// sends the rectangles the primitives drew since the last time and nothing when nothing was
-// drawn. The window's surface is pantalla itself or, when the display's own depth shows the
-// same pixels, a surface at that depth that the drawn rectangles are copied into.
-extern SDL_Surface* ventanasdl;  // the window's surface; null: pantalla is the window
+// The screen is drawn on one 24-bit surface and reaches the window only through
+// muestrapantalla, which sends the rectangles the primitives drew there since the last time
+// and nothing when nothing was drawn. The window's surface is that surface itself or, when the
+// display's own depth shows the same pixels, a surface at that depth the rectangles are copied
+// into.
+void ponpantalla(SDL_Surface* dibujo, SDL_Surface* ventana);  // ventana null: dibujo is the window
 extern uint32_t enviospantalla;  // times something drawn was sent to the window
 
 // Drawing that does not go through the primitives (a blit onto the screen) says what it drew.

@@ -215,7 +215,7 @@ TEST_F(Bucle, AWindowAtTheDisplaysDepthShowsWhatWasDrawn)
     SDL_Surface* ventana = SDL_CreateRGBSurface(SDL_SWSURFACE, pantalla->w, pantalla->h, 32,
                                                 0xFF0000, 0xFF00, 0xFF, 0);
     ASSERT_NE(ventana, nullptr);
-    ventanasdl = ventana;
+    ponpantalla(pantalla, ventana);
     marcapantalla(pantalla, 0, 0, pantalla->w, pantalla->h);
     muestrapantalla();
     ASSERT_EQ(pixelesdistintos(ventana), 0);
@@ -232,6 +232,6 @@ TEST_F(Bucle, AWindowAtTheDisplaysDepthShowsWhatWasDrawn)
     for (int i = 0; i < int(CUADROS_HORAS) + 1; i++) cuadroprincipal();
     EXPECT_EQ(tiempo1, 0u) << "the model view was recoloured";
     EXPECT_EQ(pixelesdistintos(ventana), 0);
-    ventanasdl = nullptr;
+    ponpantalla(pantalla, nullptr);
     SDL_FreeSurface(ventana);
 }
