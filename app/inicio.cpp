@@ -192,8 +192,6 @@ int arranca()
 
 void cierra()
 {
-    std::free(punt1);
-    punt1 = nullptr;
     for (const Capa& c : CAPAS) {
         SDL_FreeSurface(*c.superficie);
         *c.superficie = nullptr;

@@ -775,7 +775,8 @@ void llenamapahoras()
     if (tipo == TIPO_CUADROS) {
         actualizamapas();
     } else if (tipo == TIPO_MAPA) {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        // Straight from the file into the map, which has the stored map's layout.
+        leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(pmapahoras), TAM_MAPA_GUARDADO);
         cuentafondo();
     }
 }

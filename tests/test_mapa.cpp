@@ -3,6 +3,9 @@
 // view statistics.
 #include "motor_prueba.h"
 
+#include "platform/lectura.h"
+#include "scene/escena.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -252,6 +255,53 @@ TEST(Decodificador, SeveralThreadsGiveWhatOneThreadGives)
     EXPECT_EQ(uno.avisos, r.avisos);
     EXPECT_GT(r.fondo, 0) << "the scenes have background to settle";
     EXPECT_GT(r.avisos, 0);
+}
+
+// The loader reads the scene from its open file while it fills the hour map; what it fills is
+// what the whole file in memory gives, cut and broken files included.
+TEST(Decodificador, AFileReadPieceByPieceGivesWhatItsBytesInMemoryGive)
+{
+    Bytes sucia = escenadocemeses(9, true);
+    Bytes mapa = escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), nullptr);
+    for (size_t i = 0; i < 1000; i++) mapa[OFS_DATOS + 4 * i * 997] = uint8_t(i | 0x80);
+    struct Caso {
+        const char* que;
+        Bytes escena;
+    };
+    const Caso casos[] = {
+        {"frames with format errors", sucia},
+        {"frames cut in the middle",
+         Bytes(sucia.begin(), sucia.begin() + int64_t(sucia.size()) / 2)},
+        {"stored map", mapa},
+    };
+    for (const Caso& c : casos) {
+        testing::internal::CaptureStdout();
+        cargaprueba(c.escena);
+        Decodificado memoria;
+        memoria.avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+        memoria.mapa.assign(pmapahoras, pmapahoras + size_t(MESES) * PIXELES_MODELO);
+        memoria.luz.assign(&mapapixel[0][0], &mapapixel[0][0] + PIXELES_MODELO);
+        memoria.fondo = fondo;
+        std::string ruta = escribetemporal(c.escena, "pieza.olu");
+        int64_t largo = 0;
+        int32_t archivo = abrelectura(ruta.c_str(), &largo);
+        ASSERT_GE(archivo, 0);
+        ASSERT_EQ(largo, int64_t(c.escena.size()));
+        testing::internal::CaptureStdout();
+        cargaescenaarchivo(archivo, int32_t(largo));
+        int32_t avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+        cierralectura(archivo);
+        std::remove(ruta.c_str());
+        EXPECT_EQ(archivoescena, -1);
+        EXPECT_EQ(punt1, nullptr) << "nothing of the file is kept";
+        size_t cabeza = std::min(c.escena.size(), size_t(TAM_DATOSINI));
+        EXPECT_EQ(std::memcmp(datosini, c.escena.data(), cabeza), 0) << c.que;
+        EXPECT_EQ(std::memcmp(pmapahoras, memoria.mapa.data(), sizeof mapahoras), 0) << c.que;
+        EXPECT_EQ(std::memcmp(mapapixel, memoria.luz.data(), sizeof mapapixel), 0) << c.que;
+        EXPECT_EQ(fondo, memoria.fondo) << c.que;
+        EXPECT_EQ(avisos, memoria.avisos) << c.que;
+    }
+    EXPECT_EQ(pmapahoras[997], uint32_t(0x81)) << "the stored map is read as stored";
 }
 
 // ---- run-length rules -----------------------------------------------------------------------
