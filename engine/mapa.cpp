@@ -130,6 +130,9 @@ struct Dia {
     int32_t primera[CUADROS_DIA + 1];
     int32_t validos[CUADROS_DIA];
     std::vector<Tira> tiras;
+    int32_t dias;                    // days together, up to 32 frames in all
+    int32_t desde[CUADROS_DIA + 1];  // day j owns the frames desde[j] up to desde[j + 1]
+    uint8_t hora[CUADROS_DIA];       // the hour of each day's first frame
 };
 
 // Reads one frame's runs from pos into the day, reading the file on as needed, and returns
@@ -166,7 +169,8 @@ static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
 // The row tables of one day. luz fits 16 bits: at most 32 frames of 255.
 struct FilaDia {
     uint8_t valores[CUADROS_DIA][ANCHO_MODELO];  // each frame's light along the row
-    uint32_t sombra[ANCHO_MODELO];               // bit k: frame k is in shade
+    uint32_t sombra[ANCHO_MODELO];               // shade hours of the days so far
+    uint32_t sombradia[ANCHO_MODELO];            // bit k: frame k of the current day is in shade
     uint16_t luz[ANCHO_MODELO];
     uint8_t grupo[ANCHO_MODELO];   // shade bits of the current eight frames
     uint8_t vista[ANCHO_MODELO];   // some frame has brought light
@@ -218,19 +222,32 @@ static inline __attribute__((always_inline)) void cierragrupocomun(FilaDia* __re
                                                                    int32_t desplazamiento)
 {
     for (int32_t x = 0; x < ANCHO_MODELO; x++) {
-        f->sombra[x] |= uint32_t(f->grupo[x]) << desplazamiento;
+        f->sombradia[x] |= uint32_t(f->grupo[x]) << desplazamiento;
         f->grupo[x] = 0;
     }
 }
 
+// The current day's frame bits become its hours (hour 0 has no bit).
+static inline __attribute__((always_inline)) void cierradiacomun(FilaDia* __restrict f,
+                                                                 uint8_t hora)
+{
+    if (hora == 0)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] >> 1;
+    else
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] << (hora - 1);
+    std::memset(f->sombradia, 0, sizeof f->sombradia);
+}
+
 typedef void (*SumaCuadro)(FilaDia*, const uint8_t*, int32_t, uint8_t, int32_t);
 typedef void (*CierraGrupo)(FilaDia*, int32_t);
+typedef void (*CierraDia)(FilaDia*, uint8_t);
 
 static void sumacuadroportable(FilaDia* f, const uint8_t* v, int32_t n, uint8_t bit, int32_t umbral)
 {
     sumacuadrocomun(f, v, n, bit, umbral);
 }
 static void cierragrupoportable(FilaDia* f, int32_t d) { cierragrupocomun(f, d); }
+static void cierradiaportable(FilaDia* f, uint8_t h) { cierradiacomun(f, h); }
 
 #ifdef OMBRA_X86_64
 __attribute__((target("avx2"))) static void sumacuadroavx2(FilaDia* f, const uint8_t* v, int32_t n,
@@ -242,20 +259,26 @@ __attribute__((target("avx2"))) static void cierragrupoavx2(FilaDia* f, int32_t 
 {
     cierragrupocomun(f, d);
 }
+__attribute__((target("avx2"))) static void cierradiaavx2(FilaDia* f, uint8_t h)
+{
+    cierradiacomun(f, h);
+}
 #endif
 
 struct Combinadores {
     SumaCuadro suma;
     CierraGrupo cierra;
+    CierraDia cierradia;
 };
 
 static Combinadores eligecombinadores()
 {
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return Combinadores{sumacuadroavx2, cierragrupoavx2};
+    if (__builtin_cpu_supports("avx2"))
+        return Combinadores{sumacuadroavx2, cierragrupoavx2, cierradiaavx2};
 #endif
-    return Combinadores{sumacuadroportable, cierragrupoportable};
+    return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable};
 }
 
 // What a month decodes beside its part of the hour map.
@@ -269,13 +292,10 @@ static std::mutex
 
 // The day's row into the month: shade bits moved to their hours, first light, light sums.
 static inline __attribute__((always_inline)) void
-guardafilacomun(const FilaDia* __restrict f, uint8_t mes, int32_t y, uint8_t hora, const Mes* m)
+guardafilacomun(const FilaDia* __restrict f, uint8_t mes, int32_t y, const Mes* m)
 {
     uint32_t* __restrict w = &mapahoras[mes][y][0];
-    if (hora == 0)
-        for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x] >> 1;
-    else
-        for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x] << (hora - 1);
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x];
     uint8_t* __restrict primera = m->luzprimera + y * ANCHO_MODELO;
     for (int32_t x = 0; x < ANCHO_MODELO; x++) {
         uint8_t nueva = uint8_t(f->vista[x] * (LUZ_PRIMERA_OTRA - f->blanca[x]));
@@ -287,20 +307,20 @@ guardafilacomun(const FilaDia* __restrict f, uint8_t mes, int32_t y, uint8_t hor
     for (int32_t x = 0; x < ANCHO_MODELO; x++) luz[x] += f->luz[x];
 }
 
-static void guardafilaportable(const FilaDia* f, uint8_t mes, int32_t y, uint8_t hora, const Mes* m)
+static void guardafilaportable(const FilaDia* f, uint8_t mes, int32_t y, const Mes* m)
 {
-    guardafilacomun(f, mes, y, hora, m);
+    guardafilacomun(f, mes, y, m);
 }
 
 #ifdef OMBRA_X86_64
 __attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, uint8_t mes, int32_t y,
-                                                           uint8_t hora, const Mes* m)
+                                                           const Mes* m)
 {
-    guardafilacomun(f, mes, y, hora, m);
+    guardafilacomun(f, mes, y, m);
 }
 #endif
 
-typedef void (*GuardaFila)(const FilaDia*, uint8_t, int32_t, uint8_t, const Mes*);
+typedef void (*GuardaFila)(const FilaDia*, uint8_t, int32_t, const Mes*);
 
 static GuardaFila eligeguardafila()
 {
@@ -311,8 +331,7 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
-static void decodificafilas(const Dia* dia, uint8_t mes, uint8_t hora, int32_t umbral, const Mes* m,
-                            FilaDia* f)
+static void decodificafilas(Dia* dia, uint8_t mes, int32_t umbral, const Mes* m, FilaDia* f)
 {
     static const Combinadores combina = eligecombinadores();
     static const GuardaFila guardafila = eligeguardafila();
@@ -320,38 +339,46 @@ static void decodificafilas(const Dia* dia, uint8_t mes, uint8_t hora, int32_t u
     for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
     for (int32_t r = 0; r < ALTO_MODELO; r++) {
         std::memset(f->sombra, 0, sizeof f->sombra);
+        std::memset(f->sombradia, 0, sizeof f->sombradia);
         std::memset(f->luz, 0, sizeof f->luz);
         std::memset(f->grupo, 0, sizeof f->grupo);
         std::memset(f->vista, 0, sizeof f->vista);
         std::memset(f->blanca, 0, sizeof f->blanca);
-        for (int32_t k = 0; k < dia->cuadros; k++) {
-            int32_t n = llenafila(dia, k, &cursor[k], r, f->valores[k]);
-            if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (k & 7)), umbral);
-            if ((k & 7) == 7 || k == dia->cuadros - 1) combina.cierra(f, k & ~7);
+        for (int32_t j = 0; j < dia->dias; j++) {
+            const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
+            for (int32_t k = primero; k < fin; k++) {
+                const int32_t i = k - primero;  // frame of the day
+                int32_t n = llenafila(dia, k, &cursor[k], r, f->valores[k]);
+                if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
+                if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
+            }
+            combina.cierradia(f, dia->hora[j]);
         }
-        guardafila(f, mes, ALTO_MODELO - 1 - r, hora, m);
+        guardafila(f, mes, ALTO_MODELO - 1 - r, m);
     }
+    dia->cuadros = 0;
+    dia->dias = 0;
 }
 
 // The day's frames are hours hora, hora + 1, ...; hours past 31 have no bit to set, so the day
-// stops there. A frame cut by the end of the file adds what it reached and ends the day.
-static void decodificadia(Tramo* t, Dia* dia, FilaDia* f, uint8_t mes, int64_t entrada,
-                          int32_t cuadros, uint8_t hora, int32_t umbral, const Mes* m)
+// stops there. A frame cut by the end of the file adds what it reached and ends the day. The
+// day joins the others already read; *dia has room for its frames.
+static void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora)
 {
     int64_t donde = OFS_DATOS + 4 * entrada;
     uint8_t indice[4];
     if (entrada < 0 || hora > HORA_ULTIMA || leedatos(donde, indice, 4) != 4) return;
     uint32_t primero;
     std::memcpy(&primero, indice, sizeof primero);
-    int32_t tope = HORA_ULTIMA + 1 - hora;
+    const int32_t hasta = dia->cuadros + cuadros;
     empiezatramo(t, primero);
-    dia->cuadros = 0;
-    dia->primera[0] = 0;
+    if (dia->cuadros == 0) dia->primera[0] = 0;
+    dia->desde[dia->dias] = dia->cuadros;
+    dia->hora[dia->dias] = hora;
     int64_t pos = primero;
     bool cortado = false;
-    while (dia->cuadros < cuadros && dia->cuadros < tope && !cortado)
-        pos = leecuadro(t, dia, pos, &cortado);
-    decodificafilas(dia, mes, hora, umbral, m, f);
+    while (dia->cuadros < hasta && !cortado) pos = leecuadro(t, dia, pos, &cortado);
+    dia->desde[++dia->dias] = dia->cuadros;
 }
 
 // What one thread keeps while it decodes: the bytes and runs of a day and its row tables.
@@ -361,16 +388,24 @@ struct Taller {
     FilaDia fila;
 };
 
+// The month's days in order, as many together as fit 32 frames; each group goes into the
+// hour map in one pass over the rows.
 static void decodificames(Taller* w, uint8_t mes, int64_t base, int32_t umbral, const Mes* m)
 {
     int64_t entrada = base;
+    w->dia.cuadros = w->dia.dias = 0;
     for (uint8_t d = 0; d < DIAS; d++) {
         int32_t c = cuadrosdia(mes, d);
-        if (c > 0)
-            decodificadia(&w->tramo, &w->dia, &w->fila, mes, entrada, c, uint8_t(horaorto(mes, d)),
-                          umbral, m);
+        uint8_t hora = uint8_t(horaorto(mes, d));
+        if (c > 0 && hora <= HORA_ULTIMA) {
+            int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
+            if (w->dia.cuadros + n > CUADROS_DIA)
+                decodificafilas(&w->dia, mes, umbral, m, &w->fila);
+            leedia(&w->tramo, &w->dia, entrada, n, hora);
+        }
         entrada += c;
     }
+    if (w->dia.cuadros > 0) decodificafilas(&w->dia, mes, umbral, m, &w->fila);
 }
 
 // A pixel is background in the first month that brought light to it, if that light was 255.
