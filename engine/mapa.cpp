@@ -117,11 +117,12 @@ static Corrida leecorrida(const Tramo* t, int64_t pos)
     return c;
 }
 
-// A run as the day decode uses it: its value up to scan index fin (exclusive).
-struct Tira {
-    int32_t fin;
-    uint8_t valor;
-};
+// A run as the day decode uses it, in 32 bits: its value (low byte) up to the scan index in the
+// upper bits (exclusive; 480,000 fits 24 bits).
+typedef uint32_t Tira;
+static Tira tira(int32_t fin, uint8_t valor) { return uint32_t(fin) << 8 | valor; }
+static int32_t fintira(Tira t) { return int32_t(t >> 8); }
+static uint8_t valortira(Tira t) { return uint8_t(t); }
 
 // The runs of a day's frames, read once: frame k owns tiras[primera[k]] up to primera[k + 1],
 // and gives values to its first validos[k] pixels (fewer when the file ends inside it).
@@ -157,8 +158,9 @@ static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
         int32_t fin = mala || c.largo >= uint32_t(PIXELES_MODELO - cubiertos)
                           ? PIXELES_MODELO
                           : cubiertos + int32_t(c.largo);
-        if (size_t(n) == dia->tiras.size()) dia->tiras.resize(dia->tiras.size() * 2 + 4096);
-        dia->tiras[size_t(n++)] = Tira{fin, c.valor};
+        if (size_t(n) == dia->tiras.size())
+            dia->tiras.resize(dia->tiras.size() + dia->tiras.size() / 2 + 4096);
+        dia->tiras[size_t(n++)] = tira(fin, c.valor);
         cubiertos = fin;
     }
     dia->validos[k] = cubiertos;
@@ -186,11 +188,12 @@ static int32_t llenafila(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, 
     if (hasta > ANCHO_MODELO) hasta = ANCHO_MODELO;
     int32_t i = 0;
     while (i < hasta) {
-        const Tira& t = dia->tiras[size_t(*cursor)];
-        int32_t fin = t.fin - a < hasta ? t.fin - a : hasta;
-        std::memset(fila + i, t.valor, size_t(fin - i));
+        const Tira t = dia->tiras[size_t(*cursor)];
+        const int32_t fint = fintira(t) - a;
+        int32_t fin = fint < hasta ? fint : hasta;
+        std::memset(fila + i, valortira(t), size_t(fin - i));
         i = fin;
-        if (t.fin - a <= hasta) (*cursor)++;
+        if (fint <= hasta) (*cursor)++;
     }
     return hasta;
 }
