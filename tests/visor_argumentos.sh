@@ -7,8 +7,7 @@
 set -euo pipefail
 visor="$(realpath "$1")"
 escena="$(realpath "$2")"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 falla() { echo "visor_argumentos: $*"; cp "$tmp/captura.png" /tmp/p16/fallo.png 2>/dev/null || true; [ ! -s "$tmp/salida" ] || cat "$tmp/salida"; exit 1; }
 
 # Help, version and usage errors. With no display at all, a window attempt would fail with
@@ -48,18 +47,13 @@ cp "$tmp/elegida.olu" "$tmp/$largo.olu"
 printf '#!/bin/sh\ntouch "%s"\necho "%s"\n' "$tmp/elegido" "$tmp/elegida.olu" > "$tmp/selector"
 chmod +x "$tmp/selector"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
 
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-pixel() { captura && /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
 arranca() {
   rm -f "$tmp/elegido"
   (cd "$1" && shift && exec env OMBRALUMINA_DIALOGO="$tmp/selector" "$visor" "$@") > "$tmp/salida" 2>&1 &
   pid_visor=$!
-  ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
+  esperaventana
 }
 espera() {  # waits up to 20 s for a test to hold
   for _ in $(seq 100); do "$@" && return 0; sleep 0.2; done
