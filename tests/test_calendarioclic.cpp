@@ -1,12 +1,9 @@
 // Calendar clicks and hour arrows through the main loop's frame with pushed releases: the cell
 // under the pointer, the guards of months, days and hours, what is redrawn at once, and the
 // recolouring that follows a run of clicks once.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
 #include "app/calendarioclic.h"
-#include "app/estado.h"
 #include "render/capas.h"
 #include "render/vista.h"
 
@@ -27,27 +24,11 @@ static constexpr Pos dia(int32_t k, int32_t d)
     return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
 }
 
-static void empuja(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
-
 // A person's click: the pointer moves there, the left button is released.
 static void clic(Pos p)
 {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(p.x);
-    e.motion.y = Uint16(p.y);
-    empuja(e);
-    e = {};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = Uint16(p.x);
-    e.button.y = Uint16(p.y);
-    empuja(e);
-}
-
-static void cuadros(int n)
-{
-    for (int i = 0; i < n; i++) cuadroprincipal();
+    mueve(p.x, p.y);
+    empuja(suelta(p.x, p.y));
 }
 
 // Marks on both panels and both hour bars, each inside a cell's fill.
@@ -79,14 +60,8 @@ class Clics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        creacapasprueba();
-        preparaescenaprueba(0x80);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
-        espera = 0;
-        tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
+        preparabucleprueba();
         tiempo = 100;
-        salir = 0;
         capason = CAPA_ESCENA;
         alpha[0] = 255;
         for (Pos p : MARCAS_PANELES) marca(p);
