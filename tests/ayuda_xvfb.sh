@@ -8,11 +8,7 @@ visor="$1"
 escena="$2"
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
-preparaescena --tipo 2 --dias 15
-
-arrancapantalla
-
-arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 15
 
 brillo() { captura && /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage -colorspace gray -format '%[fx:int(mean*1000)]' info:; }
 tecla() { xdotool key --window "$ventana" "$1" 2>/dev/null; }

@@ -10,11 +10,7 @@ capturas="${3:-}"
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
 # Two computed days a month, the 8th the reference day.
-preparaescena --tipo 2 --dias 8,22
-
-arrancapantalla
-
-arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 8,22
 
 modelo="800x600+0+0"
 calendario_principal="352x64+0+656"

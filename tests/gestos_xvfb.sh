@@ -8,11 +8,7 @@ visor="$1"
 escena="$2"
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
-preparaescena --tipo 2 --dias 15
-
-arrancapantalla
-
-arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 15
 
 mueve() { xdotool mousemove --window "$ventana" "$1" "$2" 2>/dev/null; sleep 0.15; }
 falla() { echo "gestos_xvfb: $1"; exit 1; }

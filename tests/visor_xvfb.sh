@@ -8,11 +8,7 @@ visor="$1"
 escena="$2"
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
-preparaescena --tipo 2 --dias 15
-
-arrancapantalla
-
-arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 15
 
 # Waiting: nothing is coloured yet. Then o, and wait for the model to be coloured.
 antes="$(pixel 400 300)"

@@ -42,6 +42,14 @@ arrancavisor() {
   esperaventana
 }
 
+# The usual start: a scene made with the options given, a display, and the viewer in its
+# window with the chooser stand-in that answers the scene.
+arrancavisorconescena() {
+  preparaescena "$@"
+  arrancapantalla
+  arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector"
+}
+
 # Closing the window is a normal end: the viewer is asked to close as the window manager asks
 # it, and must exit with code 0. With SECONDS, its end is awaited at most that long before it
 # is collected.
