@@ -99,50 +99,26 @@ static void esperaescena()
     }
 }
 
-static void descartabuffer()
-{
-    std::free(punt1);
-    punt1 = nullptr;
-    punt4 = nullptr;
-    dimreg = 0;
-}
-
 static ResultadoLectura rechaza(uint8_t codigo)
 {
-    descartabuffer();
     onerrorexit(codigo, MODO_AVISO);
     botones = 0;
     return LECTURA_RECHAZADA;
 }
 
-// Length of the file, or -1 when it cannot be opened or measured (or does not fit 32 bits).
-static int32_t midearchivo(const char* nombre)
-{
-    FILE* f = std::fopen(nombre, "rb");
-    if (!f) return -1;
-    long largo = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) largo = std::ftell(f);
-    std::fclose(f);
-    return (largo < 0 || largo > INT32_MAX) ? -1 : int32_t(largo);
-}
-
 // Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
 static ResultadoLectura intentalectura(bool recarga)
 {
-    descartabuffer();
-    int32_t largo = midearchivo(nombre_arch_reg);
-    if (largo < 0) {
+    switch (leeescena(nombre_arch_reg)) {
+    case ESCENA_LEIDA: return LECTURA_ACEPTADA;
+    case ESCENA_NO_SE_MIDE:
         if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
         return rechaza(ERROR_ABRIR);
+    case ESCENA_SIN_MEMORIA: onerrorexit(ERROR_MEMORIA, MODO_FATAL); return LECTURA_RECHAZADA;
+    case ESCENA_NO_SE_ABRE: return rechaza(ERROR_ABRIR);
+    case ESCENA_DANADA: break;
     }
-    punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
-    if (!punt1) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
-    punt4 = reinterpret_cast<uint32_t*>(punt1);
-    dimreg = largo;
-    uint8_t r = vuelcareg(punt1, dimreg, nombre_arch_reg, TIPO_MAXIMO);
-    if (r == 1) return rechaza(ERROR_ABRIR);
-    if (r != 0 || !compruebaestructura(punt1, dimreg)) return rechaza(ERROR_DANADO);
-    return LECTURA_ACEPTADA;
+    return rechaza(ERROR_DANADO);
 }
 
 static void muestracargando()
@@ -228,7 +204,7 @@ static void reiniciaescena()
     pintabotonera();
     SDL_Flip(pantalla);
     reiniciacapas();
-    descartabuffer();
+    descartaescena();
     pintafondocompleto();
     pintabotonera();
     SDL_Flip(pantalla);
