@@ -2,6 +2,7 @@
 // the web link and the deferred recomputation of the layers after calendar and hour changes.
 #include "app/bucle.h"
 
+#include "app/calendarioclic.h"
 #include "app/estado.h"
 #include "app/gestos.h"
 #include "app/layout.h"
@@ -90,6 +91,8 @@ static void sueltaizquierdo()
 {
     sueltabanda();
     marcapunto();
+    sueltacalendario();
+    sueltaflechas();
 }
 
 static void atiendeevento(const SDL_Event& e)

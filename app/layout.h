@@ -53,13 +53,17 @@ constexpr int32_t CAL_AREA_DX = 448;
 constexpr int32_t CELDA_W = 32, CELDA_H = 16;
 constexpr Rango HIT_CELDAS = {0, 799, 656, 719};
 constexpr int32_t CAL_FILA_BASE = 41;  // row r = y / 16 - 41
+constexpr int32_t CAL_FILAS = 4;
+// Columns of one grid from its left edge: months, then days up to the last column.
+constexpr int32_t CAL_COL_DIAS = 3, CAL_COL_ULTIMA = 10;
+constexpr int32_t CAL_COL_AREA = CAL_AREA_DX / CELDA_W;  // first column of the area grid
 
 // Hour bars and their arrows.
 constexpr int32_t BARRA_Y = 720, BARRA_ALTO = 16, BARRA_ANCHO = 320;
 constexpr int32_t BARRA_X_PRINCIPAL = 16, BARRA_X_AREA = 464;
 constexpr int32_t FLECHAS_X[4] = {0, 336, 448, 784};  // main start, main end, area start, area end
 constexpr int32_t FLECHA_LADO = 16, FLECHA_MITAD = 8;
-constexpr int32_t HIT_FLECHAS_Y1 = 720, HIT_FLECHAS_Y2 = 736;
+constexpr int32_t HIT_FLECHAS_Y1 = 720, HIT_FLECHAS_Y2 = 736;  // a pair spans x0 to x0 + 16
 
 // Point summary.
 constexpr Rectangulo RESUMEN = {382, 654, 62, 82};

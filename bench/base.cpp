@@ -2,10 +2,17 @@
 // the scenes from the scene maker, loaded as the viewer loads them.
 #include "base.h"
 
+#include "app/inicio.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "render/primitivas.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,4 +95,31 @@ int32_t seleccionatodo()
     int32_t tramos = 0;
     for (uint8_t m = 0; m < MESES; m++) tramos += tramosmeses[m];
     return tramos;
+}
+
+static const char* const FUENTE_BANCO =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+// The window and layers as start-up makes them, once per run.
+bool abrepantalla()
+{
+    if (pantalla) return true;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0) return false;
+    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
+    fuente = TTF_OpenFont(FUENTE_BANCO, 10);
+    fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
+    fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);
+    fuente24 = TTF_OpenFont(FUENTE_BANCO, 24);
+    creacapas();
+    apuntagraficos();
+    setpalrgb(paleta_general, palrgb, 256);
+    return pantalla && fuente && fuente9 && fuente11 && fuente24 && pantcalend1;
+}
+
+bool sinespera;
+
+extern "C" void __wrap_SDL_Delay(uint32_t ms)
+{
+    if (!sinespera) __real_SDL_Delay(ms);
 }

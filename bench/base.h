@@ -23,3 +23,10 @@ double cociente(const Marcas& m);       // work in baselines
 std::string escena(const char* nombre, const char* opciones);  // a scene file, made once per run
 bool leeescena(const std::string& ruta);  // the loader's path through the hour map
 int32_t seleccionatodo();                 // every day selected: several segments a month
+bool abrepantalla();                      // the window and layers on the dummy driver, once
+
+// The frame function pads every frame to 30 ms with SDL_Delay; the benchmark program is linked
+// with that call wrapped, so that a frame benchmark can leave the wait out and time the work.
+extern bool sinespera;
+extern "C" void __real_SDL_Delay(uint32_t ms);  // SDL's own, reached through the wrap
+extern "C" void __wrap_SDL_Delay(uint32_t ms);  // what the frame function calls instead

@@ -6,8 +6,6 @@
 #include "app/bucle.h"
 #include "app/estado.h"
 #include "app/inicio.h"
-#include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
 #include "render/capas.h"
@@ -16,35 +14,11 @@
 #include "render/vista.h"
 #include "scene/fichero.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <cstdlib>
-
-static const char* const FUENTE_BANCO =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
-// The window and layers as start-up makes them, once per run.
-static bool abrepantalla()
-{
-    if (pantalla) return true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0) return false;
-    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
-    fuente = TTF_OpenFont(FUENTE_BANCO, 10);
-    fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
-    fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);
-    fuente24 = TTF_OpenFont(FUENTE_BANCO, 24);
-    creacapas();
-    apuntagraficos();
-    setpalrgb(paleta_general, palrgb, 256);
-    return pantalla && fuente && fuente9 && fuente11 && fuente24 && pantcalend1;
-}
-
 static bool preparavista()
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
     if (!abrepantalla() || ruta.empty() || !leeescena(ruta)) return false;
+    llenamapahoras();
     seleccionatodo();
     return true;
 }

@@ -198,7 +198,7 @@ static void ponventana(uint8_t s, uint8_t inicio, uint8_t fin)
     maskhoras[s] = actualizamaskhoras(inicio, fin);
 }
 
-void horaslimites(uint8_t s)
+void acotahoras(uint8_t s)
 {
     buscalimites(s);
     uint8_t ini = onscrhoras[s][0], fin = onscrhoras[s][1];

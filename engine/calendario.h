@@ -36,7 +36,8 @@ void numdiasportramo(uint8_t dia, uint8_t anade, uint8_t s);
 void onscrdiastomask(uint8_t s);
 uint8_t checkcalend(uint8_t mes, uint8_t dia, uint8_t valor, uint8_t s);
 // Recomputes the bounds and clamps the window of s; the window always keeps start < end.
-void horaslimites(uint8_t s);
+// The screen's horaslimites (app/calendarioclic.h) adds the redraw of the hour bar.
+void acotahoras(uint8_t s);
 // Initial selection of a freshly loaded scene: the hour range runs from the earliest first
 // daylight hour of a day with frames to the latest first hour + that day's frame count (the
 // whole day 0 to 24 when no day has frames); only the reference day enters the segment counts.

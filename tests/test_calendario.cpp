@@ -162,7 +162,7 @@ TEST(Horaslimites, FebruarySlotOfDay30LowersTheEarliestHourToZero)
     ponescena(cabezatramos());
     seleccionameses(0, {1, 2});
     onscrdias[0][29] = 1;
-    horaslimites(0);
+    acotahoras(0);
     EXPECT_EQ(hlimite[0][0], 0);
     EXPECT_EQ(hlimite[0][1], 20);
     EXPECT_EQ(onscrhoras[0][0], 6) << "a limit below the start leaves the start";
@@ -184,7 +184,7 @@ TEST(Horaslimites, TheWindowIsClampedAndNeverEmpty)
         seleccionameses(1, {0});
         onscrhoras[1][0] = c.inicio;
         onscrhoras[1][1] = c.fin;
-        horaslimites(1);
+        acotahoras(1);
         EXPECT_EQ(onscrhoras[1][0], c.esperado0) << int(c.inicio) << ".." << int(c.fin);
         EXPECT_EQ(onscrhoras[1][1], c.esperado1) << int(c.inicio) << ".." << int(c.fin);
         EXPECT_LT(onscrhoras[1][0], onscrhoras[1][1]);
@@ -298,7 +298,7 @@ TEST(Tramos, BrokenCalendarsKeepEverySegmentIndexInsideTheMonth)
             numdiasportramo(d, 1, 0);
             numdiasportramo(d, 0, 1);
         }
-        horaslimites(0);
+        acotahoras(0);
         EXPECT_LT(onscrhoras[0][0], onscrhoras[0][1]);
     }
 }

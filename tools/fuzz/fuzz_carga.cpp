@@ -63,7 +63,7 @@ static void consultaescena(const uint8_t* datos, size_t largo)
         onscrdiastomask(1);
     }
     if (checkcalend(mes, 0, onscrmeses[1][mes] ^ 1, 1) == 0) onscrmeses[1][mes] ^= 1;
-    horaslimites(1);
+    acotahoras(1);
     std::memset(areasombmes, 0, sizeof areasombmes);
     hsolanual[1] = horasintervalo(1, 0, 0);
     int32_t fondoarea = sumaregion(xarea1, yarea1, xarea2, yarea2, 1, totales->data());

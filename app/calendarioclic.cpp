@@ -1,0 +1,207 @@
+// Calendar clicks and hour arrows: which cell or arrow a left release hit, the guards that keep
+// each selection sound, and what is redrawn at once; the recolouring waits for the main loop's
+// deferred counters, so that a run of clicks costs one pass.
+#include "app/calendarioclic.h"
+
+#include "app/estado.h"
+#include "app/layout.h"
+#include "app/recursos.h"
+#include "assets/artwork.h"
+#include "assets/paleta.h"
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "panels/calendarios.h"
+#include "render/primitivas.h"
+#include "scene/fichero.h"
+
+uint8_t calx, caly;
+
+static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
+static bool hayarea() { return pintarec == AREA_DEFINIDA; }
+
+static int32_t xbarra(uint8_t s) { return s == 0 ? BARRA_X_PRINCIPAL : BARRA_X_AREA; }
+
+static void pintabarra(uint8_t s, uint8_t inicio, uint8_t fin)
+{
+    barrahoras(pantalla, xbarra(s), BARRA_Y, BARRA_ALTO, BARRA_ANCHO, tramoshoras, horastope[0],
+               horastope[1], inicio, fin, ppalrgb, fuente, pgrcolor);
+}
+
+void horaslimites(uint8_t s)
+{
+    acotahoras(s);
+    pintabarra(s, onscrhoras[s][0], onscrhoras[s][1]);
+}
+
+// ---- Cells ----
+
+static void pintapaneles()
+{
+    printcalendarios(pantalla, POS_CALENDARIOS.x, POS_CALENDARIOS.y, ppalrgb, fuente, ptextmeses,
+                     bot16x32, pscrmes, pscrdia, pgrcolor, puntdatosini);
+}
+
+// The area calendar's recolouring only suspends the readout once there is an area to colour.
+static void programacalendario(uint8_t k)
+{
+    if (k == 0) {
+        tiempo2 = 1;
+        espera = 1;
+        return;
+    }
+    tiempo3 = 1;
+    if (hayarea()) espera = 1;
+}
+
+static void cierracalendario(uint8_t k)
+{
+    pintapaneles();
+    horaslimites(k);
+    programacalendario(k);
+}
+
+static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < cuantos; i++) n += bytes[i];
+    return n;
+}
+
+static uint8_t invertido(uint8_t b) { return b ? 0 : 1; }
+
+// A month without frames cannot be chosen, nor the only month of a calendar left out.
+static void pulsames(uint8_t k, uint8_t m)
+{
+    uint8_t& b = onscrmeses[k][m];
+    if (cuadrosmes(m) == 0 || marcados(onscrmeses[k], MESES) == b) return;
+    if (checkcalend(m, 0, invertido(b), k) == 0) b = invertido(b);
+    cierracalendario(k);
+}
+
+// The reference day and the last selected day of a calendar stay selected.
+static void pulsadia(uint8_t k, uint8_t d)
+{
+    uint8_t& b = onscrdias[k][d];
+    if (checkcalend(0, d, invertido(b), k) != 0) return;
+    if (b == 0) {
+        b = 1;
+        onscrdiastomask(k);
+        numdiasportramo(d, 1, k);
+    } else if (int32_t(d) != diareferencia() - 1 && marcados(onscrdias[k], DIAS) > 1) {
+        b = 0;
+        onscrdiastomask(k);
+        numdiasportramo(d, 0, k);
+    }
+    cierracalendario(k);
+}
+
+// The columns of both grids: index = 4 (column - first column) + row, up to the last index.
+struct Columnas {
+    int32_t desde, hasta;
+    uint8_t calendario;
+    int32_t tope;
+    void (*pulsa)(uint8_t k, uint8_t indice);
+};
+static const Columnas COLUMNAS[] = {
+    {0, CAL_COL_DIAS - 1, 0, MESES - 1, pulsames},
+    {CAL_COL_DIAS, CAL_COL_ULTIMA, 0, DIAS - 1, pulsadia},
+    {CAL_COL_AREA, CAL_COL_AREA + CAL_COL_DIAS - 1, 1, MESES - 1, pulsames},
+    {CAL_COL_AREA + CAL_COL_DIAS, CAL_COL_AREA + CAL_COL_ULTIMA, 1, DIAS - 1, pulsadia},
+};
+static_assert(CAL_COL_AREA == 14, "the area grid starts 448 pixels to the right");
+
+void sueltacalendario()
+{
+    if (!HIT_CELDAS.contiene(xm, ym) || bandaactiva()) return;
+    calx = uint8_t(xm / CELDA_W);
+    caly = uint8_t(ym / CELDA_H - CAL_FILA_BASE);
+    for (const Columnas& c : COLUMNAS) {
+        if (calx < c.desde || calx > c.hasta) continue;
+        int32_t indice = CAL_FILAS * (calx - c.desde) + caly;
+        if (indice <= c.tope) c.pulsa(c.calendario, uint8_t(indice));
+    }
+    calx = caly = 0;
+}
+
+// ---- Hour arrows ----
+
+// One pair of arrows: its left edge, its calendar (1 main, 2 area, as horamin and horamax
+// count) and whether it moves the end hour.
+struct Flechas {
+    int32_t x0;
+    uint8_t k;
+    bool fin;
+};
+static const Flechas FLECHAS[] = {
+    {FLECHAS_X[0], 1, false},
+    {FLECHAS_X[1], 1, true},
+    {FLECHAS_X[2], 2, false},
+    {FLECHAS_X[3], 2, true},
+};
+
+// The pressed half, from the lower frame of the sheet; the main loop puts the arrows back
+// one frame later.
+static void pintapulsada(int32_t x0, bool despues)
+{
+    int32_t dx = despues ? FLECHA_MITAD : 0;
+    vuelcagrafico(pantalla, x0 + dx, BARRA_Y, FLECHA_MITAD, FLECHA_LADO, AVANCE_ANCHO,
+                  botavance + AVANCE_ANCHO * FLECHA_LADO + dx);
+    tiempo = 0;
+}
+
+static void programahoras(uint8_t k)
+{
+    if (k == 1) {
+        tiempo1 = 1;
+        espera = 1;
+        return;
+    }
+    tiempo4 = 1;
+    if (hayarea()) espera = 1;
+}
+
+// Steps one hour within the bounds of its calendar, never letting the end reach the start;
+// true when it moved.
+static bool pasahora(const Flechas& f, bool despues)
+{
+    const uint8_t bajo = hlimite[f.k - 1][0], alto = hlimite[f.k - 1][1];
+    uint8_t& ini = horamin[f.k];
+    uint8_t& fin = horamax[f.k];
+    if (!f.fin && !despues && bajo < ini) {
+        ini--;
+        return true;
+    }
+    if (!f.fin && despues && ini < alto && ini + 1 < fin) {
+        ini++;
+        return true;
+    }
+    if (f.fin && !despues && fin > bajo && fin - 1 > ini) {
+        fin--;
+        return true;
+    }
+    if (f.fin && despues && fin < alto) {
+        fin++;
+        return true;
+    }
+    return false;
+}
+
+static void pulsaflecha(const Flechas& f, bool despues)
+{
+    const uint8_t s = uint8_t(f.k - 1);
+    pintapulsada(f.x0, despues);
+    programahoras(f.k);
+    if (pasahora(f, despues)) pintabarra(s, horamin[f.k], horamax[f.k]);
+    if (f.fin)
+        onscrhoras[s][1] = horamax[f.k];
+    else
+        onscrhoras[s][0] = horamin[f.k];
+    maskhoras[s] = actualizamaskhoras(onscrhoras[s][0], onscrhoras[s][1]);
+}
+
+void sueltaflechas()
+{
+    if (ym < HIT_FLECHAS_Y1 || ym > HIT_FLECHAS_Y2 || bandaactiva()) return;
+    for (const Flechas& f : FLECHAS)
+        if (xm >= f.x0 && xm <= f.x0 + FLECHA_LADO) pulsaflecha(f, xm - f.x0 > FLECHA_MITAD);
+}
