@@ -282,3 +282,77 @@ void iniciaseleccion()
     calculamesesvalidos(0);
     calculamesesvalidos(1);
 }
+
+// ---- The rules of a click ----
+
+static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < cuantos; i++) n += bytes[i];
+    return n;
+}
+
+static uint8_t invertido(uint8_t b) { return b ? 0 : 1; }
+
+CambioCalendario cambiames(uint8_t s, uint8_t m)
+{
+    uint8_t& b = onscrmeses[s][m];
+    if (cuadrosmes(m) == 0 || marcados(onscrmeses[s], MESES) == b) return CAMBIO_IGNORADO;
+    if (checkcalend(m, 0, invertido(b), s) != 0) return CAMBIO_REHUSADO;
+    b = invertido(b);
+    return CAMBIO_HECHO;
+}
+
+CambioCalendario cambiadia(uint8_t s, uint8_t d)
+{
+    uint8_t& b = onscrdias[s][d];
+    if (checkcalend(0, d, invertido(b), s) != 0) return CAMBIO_REHUSADO;
+    if (b == 0) {
+        b = 1;
+        onscrdiastomask(s);
+        numdiasportramo(d, 1, s);
+        return CAMBIO_HECHO;
+    }
+    if (int32_t(d) == diareferencia() - 1 || marcados(onscrdias[s], DIAS) <= 1)
+        return CAMBIO_RETENIDO;
+    b = 0;
+    onscrdiastomask(s);
+    numdiasportramo(d, 0, s);
+    return CAMBIO_HECHO;
+}
+
+// One step within the bounds of the calendar, never letting the end reach the start.
+static bool pasahora(uint8_t s, bool fin, bool despues)
+{
+    const uint8_t bajo = hlimite[s][0], alto = hlimite[s][1];
+    uint8_t& ini = horamin[s + 1];
+    uint8_t& final = horamax[s + 1];
+    if (!fin && !despues && bajo < ini) {
+        ini--;
+        return true;
+    }
+    if (!fin && despues && ini < alto && ini + 1 < final) {
+        ini++;
+        return true;
+    }
+    if (fin && !despues && final > bajo && final - 1 > ini) {
+        final--;
+        return true;
+    }
+    if (fin && despues && final < alto) {
+        final++;
+        return true;
+    }
+    return false;
+}
+
+bool muevehora(uint8_t s, bool fin, bool despues)
+{
+    bool movida = pasahora(s, fin, despues);
+    if (fin)
+        onscrhoras[s][1] = horamax[s + 1];
+    else
+        onscrhoras[s][0] = horamin[s + 1];
+    maskhoras[s] = actualizamaskhoras(onscrhoras[s][0], onscrhoras[s][1]);
+    return movida;
+}
