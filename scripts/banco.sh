@@ -7,5 +7,5 @@ cd "$raiz"
 
 scripts/instala-dependencias.sh test
 cmake -S . -B build-banco -DCMAKE_BUILD_TYPE=Release -DOMBRA_TESTS=OFF -DOMBRA_BENCH=ON >/dev/null
-cmake --build build-banco -j"$(nproc)" --target ombralumina-bench ombralumina-escena
+cmake --build build-banco -j"$(nproc)" --target ombralumina-bench ombralumina-escena ombralumina-informe
 taskset -c 0 build-banco/bench/ombralumina-bench "$@"

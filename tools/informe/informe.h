@@ -47,7 +47,3 @@ bool aplicaseleccion(FILE* errores);
 // renamed once every one is complete; a failure removes them all. Then prints the shares
 // asked for. Returns the exit code.
 int escribesalidas(FILE* salida, FILE* errores);
-
-// The mean daily hours of sun (sol) or shade of every pixel, as an ESRI ASCII grid into f;
-// false when writing failed.
-bool escriberejilla(FILE* f, bool sol);

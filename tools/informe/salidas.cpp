@@ -12,6 +12,7 @@
 #include "render/vista.h"
 #include "reports/guardado.h"
 #include "reports/informe.h"
+#include "reports/rejilla.h"
 #include "scene/fichero.h"
 #include "tools/informe/informe.h"
 

@@ -1,11 +1,12 @@
 // Mean daily hours of every pixel as an ESRI ASCII grid: for each selected month its hours
 // divided by its selected days, averaged over the selected months, with the area calendar
 // inside the area. The figure is exact and rounded to two decimals, half up, in integers.
+#include "reports/rejilla.h"
+
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "scene/fichero.h"
-#include "tools/informe/informe.h"
 
 #include <cstring>
 
