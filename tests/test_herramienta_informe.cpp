@@ -22,6 +22,7 @@
 #include "scene/fichero.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -31,7 +32,9 @@
 #include <string>
 #include <vector>
 
-static const std::string DIR = std::string(OMBRA_BINARY_DIR) + "/prueba_herramienta_informe";
+// One folder per test program: ctest runs each test in a process of its own, side by side.
+static const std::string DIR =
+    std::string(OMBRA_BINARY_DIR) + "/prueba_herramienta_informe_" + std::to_string(getpid());
 static const std::string HERRAMIENTA = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-informe";
 static const char* const FECHA_FIJA = "1700000000";  // Tue Nov 14 22:13:20 2023 UTC
 
@@ -207,6 +210,7 @@ protected:
                           escena("verano") + "'"),
                   0);
     }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + DIR + "'").c_str()); }
     void SetUp() override
     {
         creacapasprueba();
