@@ -30,6 +30,25 @@
 
 static const char* const FECHA = "Fri_Dec_18_20:45:26_2026\n";
 
+static bool sinsuperficiemodelo;  // the next model-sized surface cannot be made
+
+// The library's own function under the name the linker's --wrap gives it, and the stand-in
+// that every creation in the viewer's code goes through.
+extern "C" {
+SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a);
+
+SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
+                                         Uint32 b, Uint32 a)
+{
+    if (sinsuperficiemodelo && w == ANCHO_MODELO && h == ALTO_MODELO) {
+        sinsuperficiemodelo = false;
+        return nullptr;
+    }
+    return __real_SDL_CreateRGBSurface(flags, w, h, bpp, r, g, b, a);
+}
+}
+
 static std::string lee(const std::string& archivo)
 {
     std::ifstream f(archivo, std::ios::binary);
@@ -178,6 +197,29 @@ static void casopuntosinmesesvalidos()
     hclip[0][12][3] = 4.0f;
 }
 
+// Two valid months around an invalid one, 3 days selected: 30 and 45 hours of sun give 10 and
+// 15 hours a day, and the 75 of the total over 3 days of 2 months give 12.5.
+static void casopuntosdosmesesvalidos()
+{
+    mes(0, 2, true);
+    mes(0, 3, false);
+    mes(0, 4, true);
+    for (int d = 0; d < 3; d++) onscrdias[0][d] = 1;
+    horas(0, 9, 18);
+    clips = 1;
+    xyclip[0][0] = 7;
+    xyclip[0][1] = 100;
+    hclip[0][2][0] = 6.0f;
+    hclip[0][2][3] = 30.0f;
+    hclip[0][4][0] = 3.0f;
+    hclip[0][4][3] = 45.0f;
+    hclip[0][12][0] = 9.0f;
+    hclip[0][12][3] = 75.0f;
+    porclip[0][2][0] = 16.7f;
+    porclip[0][4][0] = 8.5f;
+    porclip[0][12][0] = 12.6f;
+}
+
 static bool escribeestadisticas(const std::string& a, const char* escena)
 {
     return guardainf1(a.c_str(), escena, FECHA, pestad, pscrmes, pscrdia, pscrhora, pmesvalido,
@@ -267,6 +309,7 @@ TEST_F(Informe, FilesEqualTheExpectedOnes)
         {"sin_meses_validos", casosinmesesvalidos, "Escena", true, false, false},
         {"diez_puntos", casodiezpuntos, "", false, true, false},
         {"puntos_sin_meses_validos", casopuntosinmesesvalidos, "", false, true, false},
+        {"puntos_dos_meses_validos", casopuntosdosmesesvalidos, "", false, true, false},
     };
     for (const Caso& c : casos) {
         limpiaseleccion();
@@ -565,4 +608,26 @@ TEST_F(Informe, ImageThatCannotBeWritten)
     franja = franjaestado();
     EXPECT_EQ(franja, franjacon(AVISO_CANCELADO));
     EXPECT_EQ(abiertos(false), "");
+}
+
+// Without the model-sized image nothing is saved or opened, and the notice's readout shows
+// 0 and 599 rather than the last pointer position.
+TEST_F(Informe, ModelImageWithoutItsSurface)
+{
+    ux = 120;
+    uy = 40;
+    lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, 0, 0, AVISO_ERROR_SUPERFICIE, fuente9,
+                 pgrcolor, ppalrgb);
+    std::vector<uint32_t> previsto = franjaestado();
+    ASSERT_NE(previsto, franjacon(AVISO_ERROR_SUPERFICIE));
+    ponselector(dir + "/modelo.bmp");
+    sinsuperficiemodelo = true;
+    guardaimagen(IMAGEN_MODELO);
+    EXPECT_FALSE(sinsuperficiemodelo) << "the model image was asked for";
+    sinsuperficiemodelo = false;
+    EXPECT_EQ(franjaestado(), previsto);
+    EXPECT_FALSE(existe(dir + "/modelo.bmp"));
+    EXPECT_EQ(hijospendientes(), 0);
+    EXPECT_EQ(abiertos(false), "");
+    EXPECT_EQ(tiempo, 0u);
 }
