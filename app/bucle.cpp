@@ -6,6 +6,7 @@
 #include "app/estado.h"
 #include "app/gestos.h"
 #include "app/layout.h"
+#include "app/ordenes.h"
 #include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
@@ -20,7 +21,6 @@
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
-#include "reports/imagen.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -58,9 +58,6 @@ static void actualizaenlace(int32_t x, int32_t y)
     }
 }
 
-static void guardamodelo() { guardaimagen(IMAGEN_MODELO); }
-static void guardapantalla() { guardaimagen(IMAGEN_PANTALLA); }
-
 // Keys of the main loop, by symbol; every other key is ignored.
 struct Tecla {
     SDLKey simbolo;
@@ -93,6 +90,8 @@ static void sueltaizquierdo()
     marcapunto();
     sueltacalendario();
     sueltaflechas();
+    sueltabotonera();
+    sueltaenlace();
 }
 
 static void atiendeevento(const SDL_Event& e)

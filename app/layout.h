@@ -126,6 +126,28 @@ static_assert(botonesdentro(), "every hit range of the bar lies within its butto
 static_assert(dentro(HIT_BOTONERA, POS_BOTONERA, BOTONERA.ancho, BOTONERA.alto), "button bar");
 static_assert(POS_BOTONERA.x == BOTONERA.x && POS_BOTONERA.y == BOTONERA.y, "button bar corner");
 
+// Threshold controls: a switch on the left and a counter on the right whose upper half raises
+// the minimum and lower half lowers it; the counter's middle row does neither.
+constexpr int32_t UMBRAL_X = 950;                             // left edge of both controls
+constexpr int32_t UMBRAL_SOL_Y = 685, UMBRAL_SOMBRA_Y = 716;  // their tops
+constexpr int32_t CONTADOR_X = 982, CONTADOR_ANCHO = 23, CONTADOR_ALTO = 30;  // value box
+constexpr int32_t MITAD_SOL_Y = 700, MITAD_SOMBRA_Y = 730;  // middle rows of the counters
+constexpr int32_t FRANJA_ALTO = 16;  // pressed look of one half; the lower one 16 below the top
+constexpr Punto POS_VALOR_SOL = {993, 695}, POS_VALOR_SOMBRA = {993, 726};
+static_assert(UMBRAL_X == POS_BOTONERA.x + BOTON_DESPLAZ[5].x &&
+                  UMBRAL_SOL_Y == POS_BOTONERA.y + BOTON_DESPLAZ[5].y &&
+                  UMBRAL_SOMBRA_Y == POS_BOTONERA.y + BOTON_DESPLAZ[6].y,
+              "the threshold controls where the bar draws them");
+static_assert(POS_VALOR_SOL.x == POS_BOTONERA.x + UMBRAL_DX &&
+                  POS_VALOR_SOL.y == POS_BOTONERA.y + UMBRAL_SOL_DY &&
+                  POS_VALOR_SOMBRA.x == POS_BOTONERA.x + UMBRAL_DX &&
+                  POS_VALOR_SOMBRA.y == POS_BOTONERA.y + UMBRAL_SOMBRA_DY,
+              "a counter writes its value where the bar does");
+static_assert(MITAD_SOL_Y > HIT_SOL_CONTADOR.y1 && MITAD_SOL_Y < HIT_SOL_CONTADOR.y2 &&
+                  MITAD_SOMBRA_Y > HIT_SOMBRA_CONTADOR.y1 &&
+                  MITAD_SOMBRA_Y < HIT_SOMBRA_CONTADOR.y2,
+              "each middle row parts its counter in two halves");
+
 // Status line and web link.
 constexpr Rectangulo LINEA_ESTADO = {0, 748, 1024, 19};
 constexpr Punto POS_MENSAJE = {3, 752};

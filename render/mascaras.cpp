@@ -135,3 +135,14 @@ void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enar
     avisacuotas(capas);
     regencapas(capason);
 }
+
+void vaciaumbral(uint32_t peticion)
+{
+    for (const CapaUmbral& c : CAPAS_UMBRAL) {
+        SDL_Surface* s = *c.superficie;
+        if (!(peticion & c.pedido) || !s) continue;
+        SDL_FillRect(
+            s, nullptr,
+            SDL_MapRGB(s->format, uint8_t(colork >> 16), uint8_t(colork >> 8), uint8_t(colork)));
+    }
+}
