@@ -29,11 +29,10 @@ mueve() { xdotool mousemove --window "$ventana" "$1" "$2" 2>/dev/null; sleep 0.1
 clic() { mueve "$1" "$2"; xdotool click 1; sleep 0.3; }
 falla() { echo "umbral_xvfb: $1"; cat "$tmp/salida"; exit 1; }
 
-gris="$(pixel 400 300)"
-for _ in $(seq 100); do
-  [ "$(pixel 400 300)" != "$gris" ] && break
-  sleep 0.2
-done
+# The colour scale under the model is drawn once the scene is.
+coloreada() { [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; }
+for _ in $(seq 100); do coloreada && break; sleep 0.2; done
+coloreada || falla "the scene was not drawn"
 sleep 1
 
 # The area, dragged from (250, 200) to (480, 380): x 250 to 480, y 219 to 399 as the status
