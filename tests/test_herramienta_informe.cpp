@@ -475,6 +475,11 @@ TEST_F(HerramientaInforme, GridsReadBackByGdalHoldTheMeanDailyHours)
         EXPECT_NE(info.find("Pixel Size = (1.000000000000000,-1.000000000000000)"),
                   std::string::npos)
             << info;
+        // gdalinfo's share of valid cells: the pixels that are not background.
+        size_t p = info.find("STATISTICS_VALID_PERCENT=");
+        ASSERT_NE(p, std::string::npos) << info;
+        double validos = std::atof(info.c_str() + p + std::strlen("STATISTICS_VALID_PERCENT="));
+        EXPECT_NEAR(validos, 100.0 * (480000 - fondo) / 480000, 0.005 + 1e-9);
         std::vector<double> v = valoresgdal(rejilla);
         ASSERT_EQ(v.size(), 480000u);
         int32_t nodata = 0, malos = 0, enarea = 0;
