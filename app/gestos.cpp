@@ -41,6 +41,10 @@ void quitaarea()
         chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, 1, flags);
     flags = 0;
     areacompleta();
+    // The area's pending recolouring now waits for the next area, which alone would leave the
+    // readout suspended for good: as for an area-calendar click without an area, only a pending
+    // main recolouring holds it.
+    if (tiempo1 == 0 && tiempo2 == 0) espera = 0;
     if (clips != 0) regenclips(pantalla, pxyclip, psprclip, clips, anchobmp, altobmp);
 }
 

@@ -89,6 +89,33 @@ TEST_F(Bucle, ReadoutFillsThePointFiguresOfTheCalendarUnderThePointer)
     EXPECT_EQ(ventana, 0);
 }
 
+// With an area, the readout of a point inside it (bounds included) uses the area calendar,
+// whose window (hours 14 to 17) holds none of the point's shade; outside it, the main calendar.
+TEST_F(Bucle, ReadoutUsesTheAreaCalendarInsideTheArea)
+{
+    pintarec = AREA_DEFINIDA;
+    xarea1 = 100, yarea1 = 100, xarea2 = 300, yarea2 = 200;
+    horamin[2] = onscrhoras[1][0] = 14;
+    maskhoras[1] = actualizamaskhoras(horamin[2], horamax[2]);
+    struct Caso {
+        int32_t x, y;
+        uint8_t ventana;
+        float sombra;
+    };
+    const Caso casos[] = {{150, 150, 1, 0.0f},      {100, 100, 1, 0.0f},
+                          {300, 200, 1, 0.0f},      {99, 150, 0, 12 * 6.0f},
+                          {301, 200, 0, 12 * 6.0f}, {150, 201, 0, 12 * 6.0f}};
+    for (const Caso& c : casos) {
+        ponsombra(c.x, c.y, PRUEBA_ORTO, PRUEBA_ORTO + 6);
+        mueve(c.x, c.y);
+        cuadroprincipal();
+        EXPECT_EQ(ventana, c.ventana) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(estad[0][12][0], c.sombra) << c.x << "," << c.y;
+    }
+    pintarec = AREA_NINGUNA;
+    areacompleta();
+}
+
 TEST_F(Bucle, WebLinkHoverShowsAndHidesWithAGapBetween)
 {
     const uint32_t fondoenlace = grfondo[755 * 1024 + 860];

@@ -384,6 +384,26 @@ TEST_F(Clics, ThreeQuickClicksGiveOneRecomputationAfterTheLast)
     }
 }
 
+// With an area defined, a main-calendar change recolours the scene layer over the whole model,
+// inside the area too, and leaves the area layer alone.
+TEST_F(Clics, MainCalendarRecolouringWithAnAreaCoversTheWholeScene)
+{
+    for (const CasoDiferido& c : DIFERIDOS) {
+        SetUp();
+        conarea();
+        SDL_FillRect(pantcalend1, nullptr, MARCA);
+        SDL_FillRect(pantcalend2, nullptr, MARCA);
+        clic(c.donde);
+        cuadros(c.cuadros);
+        EXPECT_EQ(espera, 0) << c.nombre;
+        EXPECT_EQ(cuentacolor(pantcalend1, 0, 0, 800, 600, MARCA), 0) << c.nombre;
+        EXPECT_EQ(GetPixel(pantcalend1, 150, 150), palrgb[208 + (0x80 >> 4)]) << c.nombre;
+        EXPECT_EQ(cuentacolor(pantcalend2, 0, 0, 800, 600, MARCA), 800 * 600) << c.nombre;
+        pintarec = AREA_NINGUNA;
+        areacompleta();
+    }
+}
+
 TEST_F(Clics, AreaCalendarRecolouringWaitsForAnArea)
 {
     SDL_FillRect(pantcalend1, nullptr, MARCA);

@@ -53,6 +53,26 @@ TEST_F(Capas, ADragStaysWithTheSliderItStartedOn)
     EXPECT_EQ(alpha[1], 0);
 }
 
+// Slider 3 belongs to the shade mask: while that layer is hidden the knob and the opacity
+// change but the model view is not recomposed; once it is shown, it is.
+TEST_F(Capas, ASliderRecomposesTheViewOnlyWhenItsLayerIsShown)
+{
+    SDL_FillRect(pantcalend1, nullptr, SDL_MapRGB(pantcalend1->format, 200, 0, 0));
+    SDL_FillRect(panthsmbdia, nullptr, SDL_MapRGB(panthsmbdia->format, 255, 0, 255));
+    for (uint32_t visibles : {uint32_t(CAPA_ESCENA), uint32_t(CAPA_ESCENA | CAPA_SOMBRA_MIN)}) {
+        capason = visibles;
+        onalpha = 0;
+        alpha[2] = 255;
+        SDL_FillRect(pantalla, nullptr, 0);
+        setalpha(borde(2) + 67, 605);
+        EXPECT_EQ(alpha[2], 127) << visibles;
+        EXPECT_EQ(cuentacolor(pantalla, borde(2) + 2 + 132 * 127 / 255, 605, 8, 2, KNOB), 16)
+            << visibles;
+        const bool mostrada = (visibles & CAPA_SOMBRA_MIN) != 0;
+        EXPECT_EQ(GetPixel(pantalla, 400, 300) == 0xC80000u, mostrada) << visibles;
+    }
+}
+
 TEST_F(Capas, KnobIsTwoRowsOfEightPixelsAtItsValue)
 {
     for (uint8_t valor : {uint8_t(0), uint8_t(255)}) {

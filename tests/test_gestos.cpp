@@ -115,6 +115,22 @@ TEST_F(Gestos, DragsDefineTheAreaWithBothCornersIncluded)
     }
 }
 
+// A motion with the left and another button held is no press: the anchored band is not
+// dragged, and the release leaves no area.
+TEST_F(Gestos, AMotionWithAnotherButtonHeldIsNoPress)
+{
+    const uint8_t dos[] = {SDL_BUTTON(SDL_BUTTON_RIGHT), SDL_BUTTON(SDL_BUTTON_MIDDLE)};
+    for (uint8_t otro : dos) {
+        mueve(100, 100);
+        boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+        mueve(200, 150, uint8_t(SDL_BUTTON(SDL_BUTTON_LEFT) | otro));
+        EXPECT_EQ(pintarec, 1) << int(otro);
+        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 150);
+        EXPECT_EQ(pintarec, 0) << int(otro);
+        EXPECT_EQ(xarea2, 799) << int(otro);
+    }
+}
+
 TEST_F(Gestos, APressOnASliderMovesOnlyTheSlider)
 {
     const int32_t borde = 11 + 158;  // slider 2
@@ -188,6 +204,7 @@ TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
     regencapas(capason);
     ASSERT_EQ(GetPixel(pantalla, 200, 150), TESTIGO);
     Pinta_Rectangulo(pantalla, 814, 184, 196, 131, int32_t(TESTIGO));
+    Pinta_Rectangulo(pantalla, 0, 640, 807, 16, int32_t(TESTIGO));  // the area's scale strip
     clic(500, 400);
     EXPECT_EQ(pintarec, 0);
     EXPECT_EQ(capason & CAPA_AREA, 0u);
@@ -196,6 +213,8 @@ TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
     EXPECT_EQ(yarea2, 599);
     EXPECT_EQ(GetPixel(pantalla, 200, 150), GetPixel(pantcalend1, 200, 150));
     EXPECT_EQ(GetPixel(pantalla, 900, 250), grfondo[250 * 1024 + 900]);  // the area chart is gone
+    for (Punto p : {Punto{0, 640}, Punto{400, 648}, Punto{806, 655}})
+        EXPECT_EQ(GetPixel(pantalla, p.x, p.y), grfondo[p.y * 1024 + p.x]) << p.x << "," << p.y;
 }
 
 // Shade hours 8 to 13 everywhere; the area calendar looks only at hours 14 to 17.
@@ -234,6 +253,37 @@ TEST_F(Gestos, TheAreaCalendarsCountersWaitForAnArea)
     EXPECT_EQ(tiempo3, 0u);
     EXPECT_NE(GetPixel(pantcalend2, 200, 150), TESTIGO);  // the area was recomputed
     EXPECT_EQ(GetPixel(pantcalend2, 400, 150), TESTIGO);  // and only the area
+}
+
+// An area hour click suspends the readout until the area is recoloured; removing the area
+// first must not leave the readout suspended for good. The area's counter still waits for the
+// next area, and a pending main recolouring still holds the readout until it fires.
+TEST_F(Gestos, RemovingTheAreaWhileItsRecolouringIsPendingFreesTheReadout)
+{
+    for (bool principal : {false, true}) {
+        arrastra({{100, 100}, {300, 200}});
+        ASSERT_EQ(pintarec, 3);
+        if (principal) {
+            mueve(12, 728);
+            boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 728);  // first hour later
+        }
+        mueve(457, 728);
+        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 457, 728);  // area's first hour later
+        ASSERT_EQ(espera, 1);
+        clic(500, 400);
+        ASSERT_EQ(pintarec, 0);
+        ux = -1;
+        mueve(400, 300);
+        EXPECT_GT(tiempo4, 0u) << principal;
+        EXPECT_EQ(espera, principal ? 1 : 0) << principal;
+        EXPECT_EQ(ux, principal ? -1 : 400) << principal;
+        for (int i = 0; i < 15 && espera == 1; i++) cuadroprincipal();
+        EXPECT_EQ(espera, 0) << principal;
+        EXPECT_EQ(tiempo1, 0u) << principal;
+        cuadroprincipal();
+        EXPECT_EQ(ux, 400) << principal;
+        tiempo4 = 0;
+    }
 }
 
 TEST_F(Gestos, MarkingAddsAtMostTenPointsAndCutsTheMarkerAtTheEdge)

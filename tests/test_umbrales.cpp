@@ -167,6 +167,34 @@ TEST_F(Umbrales, TheViewPassRefreshesTheLayersThatAreOnWithALimit)
     EXPECT_EQ(flags, 0u);
 }
 
+// With an area defined, a pass over the whole scene refreshes the whole picture (the area's
+// pixels with the area calendar), a pass over the area only the area rectangle.
+TEST_F(Umbrales, TheViewPassRefreshesTheWholePictureOrOnlyTheArea)
+{
+    definearea();
+    chkhsmbdia = 1;
+    limhsmbdia = 3;  // main calendar: 6 shade hours a day at row 120; area calendar: none
+    struct Caso {
+        uint8_t escena;
+        SDL_Surface** destino;
+        int32_t testigos;  // pixels left as they were
+    };
+    const Caso casos[] = {{1, &pantcalend1, 0}, {0, &pantcalend2, 800 * 600 - 100 * 50}};
+    for (const Caso& c : casos) {
+        SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
+        volcadopantv2(0, 0, 1, c.escena, *c.destino);
+        EXPECT_EQ(cuentacolor(panthsmbdia, 0, 0, 800, 600, TESTIGO), c.testigos) << int(c.escena);
+        EXPECT_EQ(cuentacolor(panthsmbdia, 100, 100, 100, 50, TESTIGO), 0) << int(c.escena);
+        EXPECT_EQ(sombra(100, 120), palrgb[PAL_SOMBRA_MIN]) << int(c.escena);
+        EXPECT_EQ(sombra(199, 120), palrgb[PAL_SOMBRA_MIN]) << int(c.escena);
+    }
+    EXPECT_EQ(sombra(99, 120), TESTIGO) << "the area pass leaves the main calendar's pixels";
+    SDL_FillRect(panthsmbdia, nullptr, TESTIGO);
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    EXPECT_EQ(sombra(99, 120), colork);
+    EXPECT_EQ(sombra(200, 120), colork);
+}
+
 // ---- the pass against the per-point queries -------------------------------------------------
 
 // What the queries give for one pixel: the mean over the selected months of each month's hours
