@@ -6,6 +6,8 @@
 #include "scene/fichero.h"
 #include "tools/informe/informe.h"
 
+#include <cstdarg>
+
 // Which options name the values of each calendar, for the messages.
 struct NombresCalendario {
     const char* meses;
@@ -19,14 +21,17 @@ static const NombresCalendario NOMBRES[2] = {
 
 static FILE* errores;
 
-static bool rehusa(const char* opcion, const char* motivo, int32_t valor)
+__attribute__((format(printf, 2, 3))) static bool rehusa(const char* opcion, const char* motivo,
+                                                         ...)
 {
     std::fprintf(errores, "%s: %s: ", PROGRAMA, opcion);
-    std::fprintf(errores, motivo, valor);
+    va_list v;
+    va_start(v, motivo);
+    std::vfprintf(errores, motivo, v);
+    va_end(v);
     std::fprintf(errores, "\n");
     return false;
 }
-
 static CambioCalendario clicames(uint8_t s, uint8_t m)
 {
     CambioCalendario r = cambiames(s, m);
@@ -92,7 +97,9 @@ static bool aplicadias(uint8_t s, const PeticionCalendario& p)
 static bool aplicahoras(uint8_t s, const PeticionCalendario& p)
 {
     const char* opcion = NOMBRES[s].horas;
-    if (p.desde >= p.hasta) return rehusa(opcion, "la ventana está vacía: empieza en %d", p.desde);
+    if (p.desde >= p.hasta)
+        return rehusa(opcion, "la ventana %d-%d está vacía: la hora final va después de la primera",
+                      p.desde, p.hasta);
     if (p.desde < hlimite[s][0])
         return rehusa(opcion, "la hora %d es anterior a la primera hora de luz de la selección",
                       p.desde);
