@@ -52,10 +52,26 @@ struct Fuente {
 };
 static const Fuente FUENTES[] = {{&fuente, 10}, {&fuente24, 24}, {&fuente11, 11}, {&fuente9, 9}};
 
+// The video library's graphical drivers, in its own order of preference. Left to itself it
+// would end, without a display, in a driver that draws the window as text in the terminal.
+static const char* const VIDEO_GRAFICO[] = {"x11", "dga", "fbcon", "directfb", "svgalib"};
+static const char* const SIN_PANTALLA = "No hay pantalla gráfica: defina DISPLAY\n";
+
+// A driver the user chose is taken as it is; otherwise only a graphical one.
+static bool iniciavideo()
+{
+    if (ajuste_video[0]) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (const char* d : VIDEO_GRAFICO)
+        if (SDL_VideoInit(d, 0) == 0) return true;
+    std::fputs(SIN_PANTALLA, stderr);
+    salconerror(nullptr);
+}
+
 void Inicia_SDL(const char* titulo)
 {
     std::atexit(SDL_Quit);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0)
+    std::atexit(SDL_VideoQuit);  // a driver started by name is not among SDL_Quit's
+    if (SDL_Init(SDL_INIT_TIMER) < 0 || !iniciavideo())
         salconerror("No se pudo iniciar la libreria SDL: %s\n", SDL_GetError());
     // SDL 1.2 takes the window icon only before the window is opened.
     Icono_Ventana(iconov, BPP_PANTALLA, paleta_general, 255, 0, 255);
@@ -159,5 +175,6 @@ void cierra()
         *f.fuente = nullptr;
     }
     TTF_Quit();
+    SDL_VideoQuit();
     SDL_Quit();
 }

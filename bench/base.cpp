@@ -57,28 +57,9 @@ std::string escena(const char* nombre, const char* opciones)
     return ruta;
 }
 
-int32_t midearchivo(const char* nombre)
-{
-    FILE* f = std::fopen(nombre, "rb");
-    if (!f) return -1;
-    std::fseek(f, 0, SEEK_END);
-    long largo = std::ftell(f);
-    std::fclose(f);
-    return int32_t(largo);
-}
-
-// The loader's path through the hour map; false if the file is not a scene.
 bool leeescena(const std::string& ruta)
 {
-    std::free(punt1);
-    punt1 = nullptr;
-    dimreg = midearchivo(ruta.c_str());
-    if (dimreg <= 0) return false;
-    punt1 = static_cast<uint8_t*>(std::malloc(size_t(dimreg)));
-    punt4 = reinterpret_cast<uint32_t*>(punt1);
-    if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 ||
-        !compruebaestructura(punt1, dimreg))
-        return false;
+    if (leeescena(ruta.c_str()) != ESCENA_LEIDA) return false;
     cargaescena(punt1, dimreg);
     return true;
 }

@@ -16,6 +16,7 @@ char ajuste_mail[LARGO_AJUSTE];
 char ajuste_dialogo[LARGO_AJUSTE];
 char ajuste_abridor[LARGO_AJUSTE];
 char ajuste_fecha[LARGO_AJUSTE];
+char ajuste_video[LARGO_AJUSTE];
 
 const char* const FUENTE_WINDOWS = "C:/WINDOWS/Fonts/arial.ttf";
 const char* const FUENTE_RESERVA =
@@ -54,7 +55,14 @@ static void describefuente(FILE* f)
                  FAMILIA_FUENTE, FUENTE_RESERVA);
 }
 
-static void sinfecha(char* valor) { valor[0] = 0; }
+// No driver named: the viewer picks a graphical one itself; no date: the current one.
+static void sinvalor(char* valor) { valor[0] = 0; }
+
+static void describevideo(FILE* f)
+{
+    std::fprintf(f, "el primero gráfico que funcione, nunca uno que dibuje en el terminal");
+}
+
 static void describefecha(FILE* f) { std::fprintf(f, "la fecha actual"); }
 
 static const Ajuste AJUSTES[] = {
@@ -68,7 +76,9 @@ static const Ajuste AJUSTES[] = {
      "selector de archivos, con la línea de órdenes de zenity"},
     {"OMBRALUMINA_ABRIDOR", ajuste_abridor, "xdg-open", nullptr, nullptr,
      "abre un archivo o una dirección con la aplicación predeterminada"},
-    {"SOURCE_DATE_EPOCH", ajuste_fecha, nullptr, sinfecha, describefecha,
+    {"SDL_VIDEODRIVER", ajuste_video, nullptr, sinvalor, describevideo,
+     "controlador de vídeo de SDL, tomado tal cual"},
+    {"SOURCE_DATE_EPOCH", ajuste_fecha, nullptr, sinvalor, describefecha,
      "fecha de los informes, en segundos desde 1970 (UTC), para informes reproducibles"},
 };
 

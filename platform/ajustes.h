@@ -11,6 +11,7 @@ extern char ajuste_mail[LARGO_AJUSTE];     // OMBRALUMINA_MAIL: contact address
 extern char ajuste_dialogo[LARGO_AJUSTE];  // OMBRALUMINA_DIALOGO: file-chooser program
 extern char ajuste_abridor[LARGO_AJUSTE];  // OMBRALUMINA_ABRIDOR: opens a file or address
 extern char ajuste_fecha[LARGO_AJUSTE];    // SOURCE_DATE_EPOCH: fixed date of the reports
+extern char ajuste_video[LARGO_AJUSTE];    // SDL_VIDEODRIVER: the user's own video driver, or ""
 
 extern const char* const FUENTE_WINDOWS;  // the font path looked for first
 extern const char* const FUENTE_RESERVA;  // the font used when fontconfig finds none

@@ -11,6 +11,7 @@
 #include "engine/motor.h"
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
+#include "panels/linea.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -52,11 +53,14 @@ static bool esordenabrir(const SDL_Event& e)
     return e.button.button == SDL_BUTTON_LEFT && HIT_ABRIR.contiene(xm, ym);
 }
 
-// The open button drawn pressed, then the dialog.
+// The open button drawn pressed, then the dialog; the order ends the last dialog's notice.
 static void atiendeordenabrir()
 {
     tiempo = 0;
     botones |= BOTON_ABRIR;
+    avisodialogo[0] = 0;
+    restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
+                   LINEA_ESTADO.alto);
     pintabotonera();
     SDL_Flip(pantalla);
     abredialogo();
@@ -83,15 +87,18 @@ static bool esperaorden()
     }
 }
 
-// The waiting state: background and button bar only, until a read attempt is accepted.
+// The waiting state: background and button bar, and the last dialog's notice until the next
+// order, until a read attempt is accepted. Only a name the dialog gave is read: one it left in
+// the buffer is the previous attempt's.
 static void esperaescena()
 {
     for (;;) {
         pintafondocompleto();
         pintabotonera();
+        if (avisodialogo[0]) avisa(avisodialogo);
         SDL_Flip(pantalla);
         if (esperaorden()) salconerror(nullptr);
-        if (nombre_arch_reg[0] == 0) {
+        if (!dialogoelegido || nombre_arch_reg[0] == 0) {
             botones = 0;
             continue;
         }
@@ -195,6 +202,13 @@ void esperaprimeraescena(const char* archivo)
     iniciaescena(true);
 }
 
+bool cargaelegida()
+{
+    if (intentalectura(false) != LECTURA_ACEPTADA) return false;
+    iniciaescena(true);
+    return true;
+}
+
 // Everything of the previous scene goes: each owner resets its own state, then the buffer.
 static void reiniciaescena()
 {
@@ -215,7 +229,8 @@ void protocolocarga()
     reiniciaescena();
     nombre_arch_reg[0] = 0;
     abredialogo();
-    bool aceptado = nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
+    bool aceptado =
+        dialogoelegido && nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
     if (!aceptado) {
         botones = 0;
         esperaescena();

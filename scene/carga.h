@@ -12,3 +12,7 @@ extern char* namereg;
 // waits for another one unless it is accepted; returns with a scene loaded and drawn.
 void esperaprimeraescena(const char* archivo = nullptr);
 void protocolocarga();  // reload from the open button
+// The file named in nombre_arch_reg as start-up takes a chosen one: the read attempt (a refusal
+// shows its notice, which waits for its close box) and, once accepted, the first screen of the
+// scene. False when it was refused.
+bool cargaelegida();

@@ -10,6 +10,8 @@
 #include <cstring>
 
 OPENFILENAMEA ofn;
+uint8_t dialogoelegido;
+char avisodialogo[LARGO_AVISO];
 
 static const char* const AVISO_LARGO = "Nombre de archivo demasiado largo (caben %d bytes)";
 
@@ -57,6 +59,7 @@ static bool existearchivo(const char* nombre)
 
 static void muestraaviso(const char* aviso)
 {
+    std::snprintf(avisodialogo, sizeof avisodialogo, "%s", aviso);
     if (!aviso[0]) return;
     std::snprintf(texto, sizeof texto, "%s", aviso);
     avisa(texto);
@@ -85,6 +88,7 @@ static bool muestradialogo(const OPENFILENAMEA& r, uint8_t guardar)
         bien = confirmareemplazo(elegido, aviso, LARGO_AVISO);
     if (bien) std::memcpy(r.lpstrFile, elegido, std::strlen(elegido) + 1);
     muestraaviso(aviso);
+    dialogoelegido = bien ? 1 : 0;
     return bien;
 }
 

@@ -1,6 +1,8 @@
 // The open and save dialogs of the viewer: the Windows request record filled as on Windows,
 // and the two wrappers that show the desktop's file chooser from it.
 #pragma once
+#include "platform/selector.h"
+
 #include <cstdint>
 
 // OPENFILENAMEA with the Windows field order and types. On Windows it is 76 bytes; here the
@@ -41,6 +43,11 @@ enum : uint32_t {
 };
 
 extern OPENFILENAMEA ofn;  // the request of the last dialog, cleared before each use
+// What the last dialog came to: 1 when it gave a name; its notice for the status line
+// (Windows-1252: the chooser could not start, the name did not fit), empty when none. A
+// buffer left as it was by a dialog that gave nothing must not be read as a new choice.
+extern uint8_t dialogoelegido;
+extern char avisodialogo[LARGO_AVISO];
 
 // Open dialog. filter: description and pattern pairs, NUL-separated, ended by an empty
 // string. file (CAPACIDAD_ARCHIVO bytes) is the proposed name and receives the chosen full

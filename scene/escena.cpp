@@ -5,6 +5,7 @@
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
+#include "platform/archivo.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -30,17 +31,6 @@ void descartaescena()
     dimreg = 0;
 }
 
-// Length of the file, or -1 when it cannot be opened or measured (or does not fit 32 bits).
-static int32_t midearchivo(const char* nombre)
-{
-    FILE* f = std::fopen(nombre, "rb");
-    if (!f) return -1;
-    long largo = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) largo = std::ftell(f);
-    std::fclose(f);
-    return (largo < 0 || largo > INT32_MAX) ? -1 : int32_t(largo);
-}
-
 static LecturaEscena descarta(LecturaEscena r)
 {
     descartaescena();
@@ -50,8 +40,12 @@ static LecturaEscena descarta(LecturaEscena r)
 LecturaEscena leeescena(const char* nombre)
 {
     descartaescena();
-    int32_t largo = midearchivo(nombre);
-    if (largo < 0) return ESCENA_NO_SE_MIDE;
+    // A readable regular file (a FIFO, a device or a directory is never opened for reading)
+    // no longer than a scene can be, checked before anything is allocated for it.
+    int64_t medido = midearchivo(nombre);
+    if (medido < 0) return ESCENA_NO_SE_MIDE;
+    if (medido > LARGO_MAXIMO_ESCENA) return ESCENA_DANADA;
+    int32_t largo = int32_t(medido);
     punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
     if (!punt1) return ESCENA_SIN_MEMORIA;
     punt4 = reinterpret_cast<uint32_t*>(punt1);

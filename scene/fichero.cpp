@@ -2,6 +2,8 @@
 // that a validated file holds what its head promises, and the copy of a stored hour map.
 #include "scene/fichero.h"
 
+#include "platform/archivo.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -96,7 +98,7 @@ static void leeresto(FILE* f, uint8_t* destino, int32_t cuantos)
 
 uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t tipomaximo)
 {
-    FILE* f = std::fopen(nombre, "rb");
+    FILE* f = abreregular(nombre, nullptr);  // never blocks, never a FIFO put in its place
     if (!f) return NO_ABRE;
     if (esperado < 0) esperado = 0;
     uint8_t cabeza[LARGO_CABEZA_CHEQUEO];

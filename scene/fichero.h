@@ -20,6 +20,9 @@ enum : int32_t {
     TAM_DATOSINI = 484872,         // bytes of the scene record
     OFS_DATOS = 484880,            // frame index or stored hour map
     TAM_MAPA_GUARDADO = 23040000,  // bytes of a stored hour map
+    // The size field is a uint32, but the viewer measures and holds a file in an int32
+    // (dimreg, and every offset into it): a longer file cannot be a scene it reads.
+    LARGO_MAXIMO_ESCENA = INT32_MAX,
     TIPO_CUADROS = 1,
     TIPO_MAPA = 2,
     TIPO_MAXIMO = 2,  // highest accepted data type byte

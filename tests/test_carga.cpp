@@ -13,6 +13,7 @@
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "scene/carga.h"
+#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <atomic>
@@ -21,8 +22,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 static std::string carpeta;
@@ -298,4 +304,247 @@ TEST_F(Carga, ReloadStartsFromNothingOfThePreviousScene)
     EXPECT_EQ(ventana, 0);
     EXPECT_TRUE(std::equal(mapados.begin(), mapados.end(), &mapahoras[0][0][0]));
     EXPECT_EQ(fondo, fondodos);
+}
+
+// The box of a notice at (5, 5) as the screen shows it: its number of middle bands, found from
+// where its bottom edge lies (1 for code 4, 4 for code 5), or 0 when none shows.
+static int bandascaja()
+{
+    const int fila = 22;  // a row of the bottom edge below any text line
+    for (int bandas : {1, 4}) {
+        int y = 5 + 8 * bandas + 8 + (fila - 16), iguales = 0, opacos = 0;
+        for (int x = 0; x < FONDOM_ANCHO; x++) {
+            uint32_t v = pfmen[fila * FONDOM_ANCHO + x];
+            if (v == COLOR_TRANSPARENTE) continue;
+            opacos++;
+            if (GetPixel(pantalla, 5 + x, y) == v) iguales++;
+        }
+        if (opacos > 0 && iguales == opacos) return bandas;
+    }
+    return 0;
+}
+
+// Some pixel of the status line's message area differs from the screen background.
+static bool avisovisible()
+{
+    for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
+        for (int x = 0; x <= MENSAJE_X_MAX; x++)
+            if (GetPixel(pantalla, x, y) != pgrcolor[y * GRFONDO_ANCHO + x]) return true;
+    return false;
+}
+
+// A user who waits for the program to settle before each step: a notice box is closed on its
+// close box, and otherwise, with the open button up for a while, the status line is looked at
+// and the key o pressed. Records the boxes (their bands and the time since the key) and the
+// status-line notices it saw; despues(boxes, notices) runs after each of them, before the next
+// key.
+class Paciente {
+public:
+    struct Caja {
+        int bandas;
+        long ms;
+    };
+    explicit Paciente(std::function<void(int, int)> despues = nullptr)
+        : tras(std::move(despues)), hilo([this] { actua(); })
+    {
+    }
+    ~Paciente()
+    {
+        fin = true;
+        hilo.join();
+    }
+    std::vector<Caja> cajas()
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        return vistas;
+    }
+    int avisos() const { return notas; }
+
+private:
+    std::function<void(int, int)> tras;
+    std::atomic<bool> fin{false};
+    std::atomic<int> notas{0};
+    std::mutex cerrojo;
+    std::vector<Caja> vistas;
+    std::chrono::steady_clock::time_point tecla = std::chrono::steady_clock::now();
+    std::thread hilo;
+
+    static bool colavacia()
+    {
+        SDL_Event e;
+        return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0;
+    }
+    // Until a close box shows (true) or the open button has been up for 300 ms (false).
+    bool esperaquieto()
+    {
+        auto quieto = std::chrono::steady_clock::now();
+        while (!fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            auto ahora = std::chrono::steady_clock::now();
+            bool vacia = colavacia();
+            if (vacia && cierrevisible()) return true;
+            if (!vacia || botones != 0) {
+                quieto = ahora;
+                continue;
+            }
+            if (ahora - quieto > std::chrono::milliseconds(300)) return false;
+        }
+        return false;
+    }
+    void actua()
+    {
+        while (!fin) {
+            bool caja = esperaquieto();
+            if (fin) return;
+            if (caja || cierrevisible()) {
+                long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - tecla)
+                                   .count());
+                int n = 0;
+                {
+                    std::lock_guard<std::mutex> l(cerrojo);
+                    vistas.push_back({bandascaja(), ms});
+                    n = int(vistas.size());
+                }
+                suelta(778, 15);
+                while (!fin && (!colavacia() || cierrevisible()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (tras) tras(n, notas);
+                continue;
+            }
+            if (avisovisible()) {
+                notas++;
+                if (tras) tras(int(cajas().size()), notas);
+            }
+            tecla = std::chrono::steady_clock::now();
+            pulsa(SDLK_o);
+        }
+    }
+};
+
+// A FIFO, a directory and a device named as the scene each give the could-not-open notice at
+// once (a FIFO without a writer used to block the open for ever), and the program goes on.
+TEST_F(Carga, SpecialFilesGiveTheCouldNotOpenNoticeAtOnce)
+{
+    preparaselector({});
+    std::string fifo = carpeta + "/fifo.olu";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::string valida = haceescena("valida.olu", "--dias 15");
+    std::ofstream(carpeta + "/respuestas") << fifo << "\n"
+                                           << carpeta << "\n"
+                                           << "/dev/zero\n"
+                                           << valida << "\n";
+    std::vector<Paciente::Caja> cajas;
+    {
+        Paciente usuario;
+        esperaprimeraescena();
+        cajas = usuario.cajas();
+    }
+    ASSERT_EQ(cajas.size(), 3u);
+    for (const Paciente::Caja& c : cajas) {
+        EXPECT_EQ(c.bandas, 1);  // code 4: cannot be opened
+        EXPECT_LT(c.ms, 1000);
+    }
+    EXPECT_EQ(llamadas(), 4);
+    EXPECT_STREQ(nombre_arch_reg, valida.c_str());
+}
+
+// Files longer than a scene can be are refused before anything is allocated for them, even
+// with a size field that matches: sparse files of 2 GiB, 3 GB, and 4 GiB and more (whose
+// length the 32-bit field matches only modulo 2^32).
+TEST_F(Carga, FilesLongerThanASceneCanBeAreRefusedWithoutTakingTheirSize)
+{
+    preparaselector({});
+    std::string valida = haceescena("valida.olu", "--dias 15");
+    const int64_t largos[] = {int64_t(INT32_MAX) + 1, 3000000000, (int64_t(1) << 32) + 5000};
+    std::ofstream respuestas(carpeta + "/respuestas");
+    for (int64_t largo : largos) {
+        std::string nombre = carpeta + "/enorme" + std::to_string(largo) + ".olu";
+        std::vector<uint8_t> cabeza(OFS_DATOS, 0);
+        cabeza[0] = FIRMA_ESCENA;
+        uint32_t campo = uint32_t(largo);
+        std::memcpy(cabeza.data() + OFS_TAMANO, &campo, 4);
+        cabeza[OFS_TIPO] = TIPO_CUADROS;
+        FILE* f = std::fopen(nombre.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(cabeza.data(), 1, cabeza.size(), f), cabeza.size());
+        std::fclose(f);
+        ASSERT_EQ(truncate(nombre.c_str(), off_t(largo)), 0);
+        respuestas << nombre << "\n";
+    }
+    respuestas << valida << "\n";
+    respuestas.close();
+    rusage uso;
+    getrusage(RUSAGE_SELF, &uso);
+    long picoantes = uso.ru_maxrss;  // kilobytes
+    std::vector<Paciente::Caja> cajas;
+    {
+        Paciente usuario;
+        esperaprimeraescena();
+        cajas = usuario.cajas();
+    }
+    getrusage(RUSAGE_SELF, &uso);
+    ASSERT_EQ(cajas.size(), 3u);
+    for (const Paciente::Caja& c : cajas) EXPECT_EQ(c.bandas, 4);  // code 5: not a valid scene
+    EXPECT_LT(uso.ru_maxrss - picoantes, 200L * 1024);  // the scene itself takes about 25 MB
+    EXPECT_STREQ(nombre_arch_reg, valida.c_str());
+    std::system(("rm -f '" + carpeta + "'/enorme*").c_str());
+}
+
+// The status-line notices of the open dialog stay on the waiting screen until the next order,
+// and a dialog that gave nothing does not read again the name left in the buffer by a file
+// refused before: its notice is not shown a second time.
+TEST_F(Carga, DialogNoticesStayOnTheWaitingScreenAndARefusedFileIsNotReadAgain)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::string> respuestas;  // "@" the damaged file, "*" the valid one
+        bool sinselector;                     // the chooser is missing until the first notice
+        std::vector<int> cajas;               // bands of the boxes seen, in order
+        int avisos;                           // status-line notices seen
+    };
+    std::string largo = "/" + std::string(300, 'n') + ".olu";
+    const Caso casos[] = {
+        {"missing chooser", {"*"}, true, {}, 1},
+        {"path of 300 bytes", {largo, "*"}, false, {}, 1},
+        {"refused file, then a long path", {"@", largo, "*"}, false, {4}, 1},
+        {"refused file, then cancel", {"@", "", "*"}, false, {4}, 0},
+        {"refused file, then a missing chooser", {"@", "*"}, true, {4}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        preparaselector({});
+        std::string danado = haceescena("firma.olu", "--roto firma");
+        std::string valida = haceescena("valida.olu", "--dias 15");
+        std::ofstream r(carpeta + "/respuestas");
+        for (const std::string& s : c.respuestas)
+            r << (s == "@" ? danado : s == "*" ? valida : s) << "\n";
+        r.close();
+        // The chooser goes away before its first call, or once the refused file's box is
+        // closed, and comes back after the notice that it is missing.
+        std::string selector = carpeta + "/selector.sh", guardado = carpeta + "/selector.guardado";
+        auto quita = [&] { ASSERT_EQ(rename(selector.c_str(), guardado.c_str()), 0); };
+        if (c.sinselector && c.cajas.empty()) quita();
+        nombre_arch_reg[0] = 0;
+        botones = 0;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {}
+        std::vector<Paciente::Caja> cajas;
+        int avisos = 0;
+        {
+            Paciente usuario([&](int vistas, int notas) {
+                if (!c.sinselector) return;
+                if (notas == 1) rename(guardado.c_str(), selector.c_str());
+                if (notas == 0 && vistas == 1) quita();
+            });
+            esperaprimeraescena();
+            cajas = usuario.cajas();
+            avisos = usuario.avisos();
+        }
+        std::vector<int> bandas;
+        for (const Paciente::Caja& k : cajas) bandas.push_back(k.bandas);
+        EXPECT_EQ(bandas, c.cajas);
+        EXPECT_EQ(avisos, c.avisos);
+        EXPECT_STREQ(nombre_arch_reg, valida.c_str());
+    }
 }

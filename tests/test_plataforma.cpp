@@ -4,13 +4,16 @@
 #include "pantalla_prueba.h"
 #include "platform/abridor.h"
 #include "platform/ajustes.h"
+#include "platform/archivo.h"
 #include "platform/proceso.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
 #include "scene/dialogos.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -304,6 +307,49 @@ TEST_F(Plataforma, DefaultFont)
     EXPECT_FALSE(existe(dir + "/fc-args")) << "fontconfig asked although the setting was given";
 }
 
+// ---------------------------------------------------------------- user-named files
+
+// Only a regular file opens, and nothing else makes the open wait: a FIFO without a writer, a
+// device, a directory, a socket and a missing name all come back at once as not a file.
+TEST_F(Plataforma, OnlyARegularFileOpens)
+{
+    std::string regular = dir + "/escena.olu", fifo = dir + "/fifo", socket = dir + "/socket";
+    escribe(regular, "0123456789");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un direccion = {};
+    direccion.sun_family = AF_UNIX;
+    std::snprintf(direccion.sun_path, sizeof direccion.sun_path, "%s", socket.c_str());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+    struct Caso {
+        std::string nombre;
+        int64_t largo;
+    } casos[] = {
+        {regular, 10},
+        {fifo, ARCHIVO_NO_REGULAR},
+        {dir, ARCHIVO_NO_REGULAR},
+        {"/dev/zero", ARCHIVO_NO_REGULAR},
+        {"/dev/null", ARCHIVO_NO_REGULAR},
+        {socket, ARCHIVO_NO_REGULAR},
+        {dir + "/no-existe.olu", ARCHIVO_NO_REGULAR},
+    };
+    for (const Caso& c : casos) {
+        auto antes = std::chrono::steady_clock::now();
+        int64_t largo = 0;
+        FILE* f = abreregular(c.nombre.c_str(), &largo);
+        EXPECT_LT(std::chrono::steady_clock::now() - antes, std::chrono::seconds(1)) << c.nombre;
+        EXPECT_EQ(largo, c.largo) << c.nombre;
+        EXPECT_EQ(midearchivo(c.nombre.c_str()), c.largo) << c.nombre;
+        EXPECT_EQ(f != nullptr, c.largo >= 0) << c.nombre;
+        if (!f) continue;
+        char leido[16] = {};
+        EXPECT_EQ(std::fread(leido, 1, sizeof leido, f), 10u);  // reads block again
+        EXPECT_STREQ(leido, "0123456789");
+        std::fclose(f);
+    }
+    close(s);
+}
+
 // ---------------------------------------------------------------- the chooser
 
 class Dialogos : public Plataforma {
@@ -346,6 +392,8 @@ TEST_F(Dialogos, OpenReturnsThePathOrLeavesTheBuffer)
         EXPECT_EQ(std::string(buffer), c.esperado.empty() ? "previo.olu" : c.esperado)
             << c.respuesta;
         EXPECT_EQ(texto[0] != 0, c.aviso) << texto;
+        EXPECT_EQ(dialogoelegido, c.esperado.empty() ? 0 : 1) << c.respuesta;
+        EXPECT_STREQ(avisodialogo, c.aviso ? texto : "");
         if (c.aviso) {
             EXPECT_NE(std::strstr(texto, "demasiado largo"), nullptr) << texto;
         }
@@ -450,6 +498,8 @@ TEST_F(Dialogos, AChooserThatDoesNotStartGivesANotice)
               buffer);
         EXPECT_STREQ(buffer, "previo.olu");
         EXPECT_EQ(std::string(texto), esperado);
+        EXPECT_EQ(std::string(avisodialogo), esperado);
+        EXPECT_EQ(dialogoelegido, 0);
         texto[0] = 0;
         Guardar(nullptr, FILTRO_CSV, nullptr, nullptr, dir.c_str(), "csv", buffer);
         EXPECT_EQ(buffer[0], 0);

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Builds the loader fuzz target with clang and libFuzzer, seeds a corpus from small scenes of
-# the scene maker (valid and broken ones, without their model picture) and a few hand-made
-# ones, and fuzzes for the given seconds (600 by default).
-# Usage: tools/fuzz/corre.sh [segundos]
+# Builds a fuzz target with clang, libFuzzer and the address and undefined-behaviour
+# sanitizers, and fuzzes it for the given seconds (600 by default): visor, the whole load as the
+# viewer runs it on the dummy video driver (the default), or carga, the loader and the engine.
+# The corpus starts from the committed seeds (tools/fuzz/semillas, made by semillas.py) and
+# from small scenes of the scene maker, valid and broken ones, without their model picture.
+# Usage: tools/fuzz/corre.sh [segundos] [visor|carga]
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
 segundos="${1:-600}"
+objetivo="${2:-visor}"
+case "$objetivo" in
+  visor | carga) ;;
+  *) echo "uso: $0 [segundos] [visor|carga]" >&2; exit 2 ;;
+esac
 carpeta="$raiz/build-fuzz"
-corpus="$carpeta/corpus"
-hallazgos="$carpeta/hallazgos"
+corpus="$carpeta/corpus-$objetivo"
+hallazgos="$carpeta/hallazgos-$objetivo"
 
 "$raiz/scripts/instala-dependencias.sh" fuzz
 CC=clang CXX=clang++ cmake -S "$raiz" -B "$carpeta" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRA_FUZZ=ON \
   -DOMBRA_TESTS=OFF -DOMBRA_BENCH=OFF >/dev/null
-cmake --build "$carpeta" -j"$(nproc)" --target fuzz_carga ombralumina-escena
+cmake --build "$carpeta" -j"$(nproc)" --target "fuzz_$objetivo" ombralumina-escena
 
 # A seed is a scene file without bytes 4,868 to 484,879 (the picture and the reserved bytes).
 sinimagen() {
@@ -36,8 +43,8 @@ if [ -z "$(ls -A "$corpus")" ]; then
     sinimagen "$tmp/e$i.olu" "$corpus/escena$i"
     i=$((i + 1))
   done
-  python3 "$raiz/tools/fuzz/semillas.py" "$corpus"
 fi
 
-"$carpeta/tools/fuzz_carga" -max_total_time="$segundos" -timeout=60 -rss_limit_mb=4096 -max_len=400000 \
-  -print_final_stats=1 -artifact_prefix="$hallazgos/" "$corpus"
+# New inputs go into the first folder; the committed seeds are only read.
+"$carpeta/tools/fuzz_$objetivo" -max_total_time="$segundos" -timeout=60 -rss_limit_mb=4096 -max_len=400000 \
+  -print_final_stats=1 -artifact_prefix="$hallazgos/" "$corpus" "$raiz/tools/fuzz/semillas"

@@ -2,47 +2,21 @@
 // (head checks, structure check, record, initial selection, hour map) and then through the
 // engine's queries, with the sanitizers watching every read of the file and of the tables.
 //
-// Input: the file without its model picture. Bytes 0 to 4,867 (header, calendar tables, name)
-// are the file's; the picture and the reserved bytes (480,012 bytes of 0x80) are put back; the
-// rest of the input is the data part from offset 484,880. An input shorter than 4,868 bytes is
-// the whole file. The size field is set to the rebuilt length, so that inputs that grow or
-// shrink still reach the decoder; the size check has tests of its own.
+// Input: the file without its model picture (rehace.h); its size field is always set, the size
+// check has tests of its own and the whole-load target.
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
+#include "tools/fuzz/rehace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-enum : int32_t {
-    RELLENO_IMAGEN = 0x80
-};  // picture byte; read as frames: runs of 128 pixels of light 128
-
 static std::vector<int32_t>* totales = nullptr;
-
-static uint8_t* rehacefichero(const uint8_t* datos, size_t largo, int32_t* dim)
-{
-    size_t total = largo < size_t(OFS_IMAGEN) ? largo : largo + size_t(OFS_DATOS - OFS_IMAGEN);
-    if (total > size_t(INT32_MAX)) return nullptr;
-    uint8_t* f = static_cast<uint8_t*>(std::malloc(total > 0 ? total : 1));
-    if (largo < size_t(OFS_IMAGEN)) {
-        std::memcpy(f, datos, largo);
-    } else {
-        std::memcpy(f, datos, OFS_IMAGEN);
-        std::memset(f + OFS_IMAGEN, RELLENO_IMAGEN, OFS_DATOS - OFS_IMAGEN);
-        std::memcpy(f + OFS_DATOS, datos + OFS_IMAGEN, largo - OFS_IMAGEN);
-    }
-    if (total > size_t(OFS_TAMANO) + 4) {
-        uint32_t t = uint32_t(total);
-        std::memcpy(f + OFS_TAMANO, &t, 4);
-    }
-    *dim = int32_t(total);
-    return f;
-}
 
 // The engine's readers of the loaded scene: a view pass of the scene and of an area, calendar
 // clicks, the point readout and the marked points.
@@ -89,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
 {
     if (!totales) totales = new std::vector<int32_t>(PIXELES_MODELO);
     int32_t dim = 0;
-    uint8_t* f = rehacefichero(datos, largo, &dim);
+    uint8_t* f = rehacefichero(datos, largo, false, &dim);
     if (!f) return 0;
     if (compruebacabeza(f, dim, dim, TIPO_MAXIMO, nullptr) == 0 && compruebaestructura(f, dim)) {
         cargaescena(f, dim);

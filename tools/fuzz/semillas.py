@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Hand-made seeds for the loader fuzz target: tiny scenes, without their picture, whose frames
-use every run-length form, a format error, a zero length and a frame cut by the end."""
+"""Hand-made seeds of the fuzz targets, committed in tools/fuzz/semillas: tiny scenes, without
+their picture, whose frames use every run-length form, a format error, a zero length and a frame
+cut by the end; a scene with no data part to decode, and heads that the checks refuse.
+Usage: semillas.py CARPETA"""
 import struct
 import sys
 
@@ -31,9 +33,10 @@ def cabeza(orto, luz):
     return h
 
 
-def escena(dias, orto=6, luz=14):
+def escena(dias, orto=6, luz=14, tipo=1):
     """dias: list of (month, day, [frames as bytes])."""
     h = cabeza(orto, luz)
+    struct.pack_into("<i", h, OFS_TIPO, tipo)
     total = 0
     for m, d, cuadros in dias:
         struct.pack_into("<i", h, OFS_CUADROSDIA + 4 * (31 * m + d), len(cuadros))
@@ -60,7 +63,15 @@ def main(carpeta):
         "errores": escena([(0, 3, [error, cero]), (11, 30, [variado])]),
         "cortado": escena([(2, 9, [variado, todo])])[:-2],
         "horas": escena([(3, 0, [todo] * 4)], orto=29, luz=3),
+        "tipo0": escena([(6, 14, [])], tipo=0),
+        "mapacorto": escena([], tipo=2) + bytes(64),
+        "firma": bytes([172]) + escena([(5, 14, [todo])])[1:],
     }
+    # Byte 1 (never read by the viewer) set: the whole-load target keeps this size field.
+    tamano = bytearray(semillas["cuadros"])
+    tamano[1] = 1
+    struct.pack_into("<I", tamano, 4, 12345)
+    semillas["tamano"] = bytes(tamano)
     for nombre, datos in semillas.items():
         with open(f"{carpeta}/{nombre}", "wb") as f:
             f.write(datos)
