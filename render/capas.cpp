@@ -59,12 +59,13 @@ static void mezcla(SDL_Surface* capa, uint8_t opacidad, SDL_Rect r, SDL_Surface*
     SDL_SetAlpha(capa, SDL_SRCALPHA, opacidad);
     SDL_Rect destino = r;
     if (SDL_BlitSurface(capa, &r, sobre, &destino) < 0) anotafallo(fallo);
+    marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
 }
 
 void regencapas(uint32_t capas)
 {
     componecapas(pantalla, capas);
-    SDL_Flip(pantalla);
+    muestrapantalla();
 }
 
 void componecapas(SDL_Surface* sobre, uint32_t capas)
@@ -76,6 +77,7 @@ void componecapas(SDL_Surface* sobre, uint32_t capas)
             SDL_Rect origen = vista;
             if (SDL_BlitSurface(imagbase, &origen, sobre, &destino) < 0)
                 anotafallo("ERROR blit imagbase");
+            marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
         }
         mezcla(pantcalend1, alpha[0], vista, sobre, "ERROR blit pantcalend1\n");
     }

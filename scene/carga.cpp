@@ -12,6 +12,7 @@
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
 #include "panels/linea.h"
+#include "platform/lectura.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -62,7 +63,7 @@ static void atiendeordenabrir()
     restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
                    LINEA_ESTADO.alto);
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     abredialogo();
 }
 
@@ -96,7 +97,7 @@ static void esperaescena()
         pintafondocompleto();
         pintabotonera();
         if (avisodialogo[0]) avisa(avisodialogo);
-        SDL_Flip(pantalla);
+        muestrapantalla();
         if (esperaorden()) salconerror(nullptr);
         if (!dialogoelegido || nombre_arch_reg[0] == 0) {
             botones = 0;
@@ -106,23 +107,37 @@ static void esperaescena()
     }
 }
 
+// The chosen file, open from an accepted read attempt until the scene has been read from it.
+static int32_t archivoaceptado = -1;
+
+static void descartaarchivo()
+{
+    cierralectura(archivoaceptado);
+    archivoaceptado = -1;
+    punt1 = nullptr;
+    punt4 = nullptr;
+    dimreg = 0;
+}
+
 static ResultadoLectura rechaza(uint8_t codigo)
 {
+    descartaarchivo();
     onerrorexit(codigo, MODO_AVISO);
     botones = 0;
     return LECTURA_RECHAZADA;
 }
 
-// Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
+// Opens, measures and checks the chosen file, and keeps it open when it is accepted; recarga
+// picks the fatal form of code 4.
 static ResultadoLectura intentalectura(bool recarga)
 {
-    switch (leeescena(nombre_arch_reg)) {
-    case ESCENA_LEIDA: return LECTURA_ACEPTADA;
-    case ESCENA_NO_SE_MIDE:
+    descartaarchivo();
+    switch (abrearchivoescena(nombre_arch_reg, &archivoaceptado)) {
+    case ESCENA_ABIERTA: return LECTURA_ACEPTADA;
+    case ESCENA_NO_SE_ABRE:
         if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
         return rechaza(ERROR_ABRIR);
     case ESCENA_SIN_MEMORIA: onerrorexit(ERROR_MEMORIA, MODO_FATAL); return LECTURA_RECHAZADA;
-    case ESCENA_NO_SE_ABRE: return rechaza(ERROR_ABRIR);
     case ESCENA_DANADA: break;
     }
     return rechaza(ERROR_DANADO);
@@ -178,7 +193,8 @@ static void iniciaescena(bool arranque)
     botones = 0;
     if (arranque) pintabotonera();
     muestracargando();
-    cargaescena(punt1, dimreg);
+    cargaescenaarchivo(archivoaceptado, dimreg);
+    descartaarchivo();
     pintamodelo();
     pintaprimerapantalla();
 }
@@ -216,12 +232,12 @@ static void reiniciaescena()
     reiniciainterfaz();
     reiniciamotor();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     reiniciacapas();
-    descartaescena();
+    descartaarchivo();
     pintafondocompleto();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
 }
 
 void protocolocarga()

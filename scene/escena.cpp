@@ -5,53 +5,70 @@
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
-#include "platform/archivo.h"
+#include "platform/lectura.h"
 #include "scene/fichero.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-void cargaescena(uint8_t* datos, int32_t largo)
+// The scene record, the calendar and the hour map, all read through leedatos.
+static void llenaescena()
 {
-    punt1 = datos;
-    punt4 = reinterpret_cast<uint32_t*>(datos);
-    dimreg = largo;
     reiniciamotor();
-    std::memcpy(datosini, punt1, TAM_DATOSINI);
+    std::memset(datosini, 0, sizeof datosini);
+    leedatos(0, reinterpret_cast<uint8_t*>(datosini), TAM_DATOSINI);
     iniciaseleccion();
     llenamapahoras();
 }
 
-void descartaescena()
+void cargaescena(uint8_t* datos, int32_t largo)
 {
-    std::free(punt1);
+    archivoescena = -1;
+    punt1 = datos;
+    punt4 = reinterpret_cast<uint32_t*>(datos);
+    dimreg = largo;
+    llenaescena();
+}
+
+void cargaescenaarchivo(int32_t archivo, int32_t largo)
+{
+    archivoescena = archivo;
     punt1 = nullptr;
     punt4 = nullptr;
-    dimreg = 0;
-}
-
-static LecturaEscena descarta(LecturaEscena r)
-{
-    descartaescena();
-    return r;
-}
-
-LecturaEscena leeescena(const char* nombre)
-{
-    descartaescena();
-    // A readable regular file (a FIFO, a device or a directory is never opened for reading)
-    // no longer than a scene can be, checked before anything is allocated for it.
-    int64_t medido = midearchivo(nombre);
-    if (medido < 0) return ESCENA_NO_SE_MIDE;
-    if (medido > LARGO_MAXIMO_ESCENA) return ESCENA_DANADA;
-    int32_t largo = int32_t(medido);
-    punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
-    if (!punt1) return ESCENA_SIN_MEMORIA;
-    punt4 = reinterpret_cast<uint32_t*>(punt1);
     dimreg = largo;
-    uint8_t r = vuelcareg(punt1, dimreg, nombre, TIPO_MAXIMO);
-    if (r == 1) return descarta(ESCENA_NO_SE_ABRE);
-    if (r != 0 || !compruebaestructura(punt1, dimreg)) return descarta(ESCENA_DANADA);
-    return ESCENA_LEIDA;
+    llenaescena();
+    archivoescena = -1;
+}
+
+// The checks of a file: the three of its first bytes, then that it holds what its head
+// promises. Only the head is read whole; the frame index is read entry by entry.
+static LecturaEscena compruebacontenido(int32_t archivo, int32_t largo)
+{
+    uint8_t* cabeza = static_cast<uint8_t*>(std::calloc(OFS_DATOS, 1));
+    if (!cabeza) return ESCENA_SIN_MEMORIA;
+    int64_t leidos = leetrozo(archivo, 0, cabeza, OFS_DATOS);
+    uint8_t r = compruebacabeza(cabeza, int32_t(leidos), largo, TIPO_MAXIMO, nullptr);
+    archivoescena = archivo;
+    dimreg = largo;
+    bool buena = r == 0 && compruebaescena(cabeza, largo);
+    archivoescena = -1;
+    std::free(cabeza);
+    return buena ? ESCENA_ABIERTA : ESCENA_DANADA;
+}
+
+LecturaEscena abrearchivoescena(const char* nombre, int32_t* abierto)
+{
+    *abierto = -1;
+    int64_t medido = -1;
+    int32_t archivo = abrelectura(nombre, &medido);
+    if (archivo < 0) return ESCENA_NO_SE_ABRE;
+    LecturaEscena r =
+        medido > LARGO_MAXIMO_ESCENA ? ESCENA_DANADA : compruebacontenido(archivo, int32_t(medido));
+    if (r != ESCENA_ABIERTA) {
+        cierralectura(archivo);
+        return r;
+    }
+    *abierto = archivo;
+    dimreg = int32_t(medido);
+    return ESCENA_ABIERTA;
 }

@@ -5,17 +5,19 @@
 // Keeps datos (largo bytes, owned by the caller) as the scene's file, resets the engine, and
 // takes the file through the scene record, the initial calendar selection and the hour map.
 void cargaescena(uint8_t* datos, int32_t largo);
+// The same from the open scene file (largo bytes, open and closed by the caller), read while
+// the hour map is filled: afterwards only the scene record and the hour map hold the scene.
+void cargaescenaarchivo(int32_t archivo, int32_t largo);
 
-// What became of reading a chosen scene file.
+// What became of the read attempt of a chosen file.
 enum LecturaEscena : uint8_t {
-    ESCENA_LEIDA,        // accepted: the file is in punt1, dimreg bytes
-    ESCENA_NO_SE_MIDE,   // it cannot be opened to measure its length
-    ESCENA_SIN_MEMORIA,  // no buffer for it
-    ESCENA_NO_SE_ABRE,   // it cannot be opened to read it
-    ESCENA_DANADA,       // refused by the checks of its head or its structure
+    ESCENA_ABIERTA,      // accepted: open for cargaescenaarchivo, dimreg bytes long
+    ESCENA_NO_SE_ABRE,   // not a readable regular file
+    ESCENA_SIN_MEMORIA,  // no room to check its head
+    ESCENA_DANADA,       // longer than a scene can be, or refused by the checks of its head
+                         // or its structure
 };
-
-// The read attempt of a chosen file: the previous buffer goes, the file is measured, read into
-// a new punt1 and validated. Anything but ESCENA_LEIDA leaves no buffer behind.
-LecturaEscena leeescena(const char* nombre);
-void descartaescena();  // frees punt1 and clears punt4 and dimreg
+// The read attempt of a chosen file: opened only when it is a regular file, measured, and its
+// head and frame index checked. On ESCENA_ABIERTA *archivo is the open file (the caller closes
+// it once the scene is read from it), else -1 and nothing stays open.
+LecturaEscena abrearchivoescena(const char* nombre, int32_t* archivo);

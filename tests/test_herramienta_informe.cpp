@@ -14,6 +14,7 @@
 #include "engine/umbrales.h"
 #include "panels/linea.h"
 #include "platform/ajustes.h"
+#include "platform/lectura.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/vista.h"
@@ -230,8 +231,10 @@ protected:
         reiniciainterfaz();
         reiniciamotor();
         reiniciacapas();
-        ASSERT_EQ(leeescena(escena(nombre).c_str()), ESCENA_LEIDA);
-        cargaescena(punt1, dimreg);
+        int32_t archivo = -1;
+        ASSERT_EQ(abrearchivoescena(escena(nombre).c_str(), &archivo), ESCENA_ABIERTA);
+        cargaescenaarchivo(archivo, dimreg);
+        cierralectura(archivo);
         volcadopantv2(0, 0, 1, 0, pantcalend1);
     }
 

@@ -2,6 +2,7 @@
 // no window, for one scene and one selection.
 #include "messages/mensajes.h"
 #include "platform/ajustes.h"
+#include "platform/lectura.h"
 #include "platform/texto.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
@@ -23,16 +24,19 @@ static int rehusaescena(const char* aviso, const char* consejo)
     return SALIDA_FALLO;
 }
 
-static int leeescenapedida()
+// The scene read through the viewer's read attempt and its one load path.
+static int cargaescenapedida()
 {
-    switch (leeescena(opciones.escena)) {
-    case ESCENA_LEIDA: return SALIDA_BIEN;
+    int32_t archivo = -1;
+    switch (abrearchivoescena(opciones.escena, &archivo)) {
+    case ESCENA_ABIERTA: break;
     case ESCENA_SIN_MEMORIA: return rehusaescena(merror1, nullptr);
-    case ESCENA_NO_SE_MIDE:
     case ESCENA_NO_SE_ABRE: return rehusaescena(merror5, nullptr);
-    case ESCENA_DANADA: break;
+    case ESCENA_DANADA: return rehusaescena(merror6, merror7);
     }
-    return rehusaescena(merror6, merror7);
+    cargaescenaarchivo(archivo, dimreg);
+    cierralectura(archivo);
+    return SALIDA_BIEN;
 }
 
 int main(int argc, char** argv)
@@ -46,11 +50,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: SOURCE_DATE_EPOCH no válido: %s\n", PROGRAMA, ajuste_fecha);
         return SALIDA_USO;
     }
-    r = leeescenapedida();
+    r = cargaescenapedida();
     if (r != SALIDA_BIEN) return r;
-    cargaescena(punt1, dimreg);
     if (!aplicaseleccion(stderr)) return SALIDA_USO;
-    r = escribesalidas(stdout, stderr);
-    descartaescena();
-    return r;
+    return escribesalidas(stdout, stderr);
 }
