@@ -24,6 +24,7 @@
 #include "scene/fichero.h"
 
 #include <cstdio>
+#include <cstring>
 
 enum : uint8_t { BLOQUE_PUNTO_PCT = 1 * VALORES_BLOQUE };
 
@@ -128,9 +129,49 @@ static void pintaresumen()
             int32_t(palrgb[PAL_GRIS_OSCURO]), cifra, pgrcolor, 0);
 }
 
-void lecturapunto()
+// Everything the point readout shows is drawn from these: it is redrawn only when they change
+// or when something else has drawn over it.
+struct Lectura {
+    int32_t x, y;
+    uint8_t ventana;
+    float sombra[13], porcentaje[13], sol[13];
+    uint32_t palabras[MESES];
+    uint32_t mascara;
+    uint8_t horas[2], tope[2], tramos;
+    uint8_t meses[MESES];
+    uint8_t ortos[MESES][2];
+};
+
+static Lectura ultimalectura;  // what the readout on the screen shows
+static bool lecturavalida;     // ultimalectura is on the screen
+static Zona zonalectura;       // where the readout drew
+
+static Lectura tomalectura()
 {
-    estadpunto(xm, ym, ventana);
+    Lectura l;
+    std::memset(&l, 0, sizeof l);  // padding too, for the comparison
+    l.x = xm;
+    l.y = ym;
+    l.ventana = ventana;
+    for (int32_t m = 0; m < 13; m++) {
+        l.sombra[m] = estad[0][m][0];
+        l.porcentaje[m] = estad[1][m][0];
+        l.sol[m] = solenpunto[m];
+    }
+    for (int32_t m = 0; m < MESES; m++) l.palabras[m] = mapahoras[m][ym][xm];
+    l.mascara = maskhoras[ventana];
+    l.horas[0] = onscrhoras[ventana][0];
+    l.horas[1] = onscrhoras[ventana][1];
+    l.tope[0] = horastope[0];
+    l.tope[1] = horastope[1];
+    l.tramos = tramoshoras;
+    std::memcpy(l.meses, onscrmeses[ventana], sizeof l.meses);
+    std::memcpy(l.ortos, ortaso, sizeof l.ortos);
+    return l;
+}
+
+static void pintalectura()
+{
     salegrafica(pantalla, POS_GRAFICA_PUNTO.x, POS_GRAFICA_PUNTO.y, GRAFICA_ALTO, GRAFICA_ANCHO,
                 ppalrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, pestad, psolenpunto,
                 pscrmes + MESES * ventana, imagmes, pgrcolor, fuente9, 0, BLOQUE_PUNTO_PCT);
@@ -139,11 +180,25 @@ void lecturapunto()
                   fuente9, xm, ym, tramoshoras, horastope[0], horastope[1], onscrhoras[ventana][0],
                   onscrhoras[ventana][1], pscrmes + MESES * ventana, portaso, 0);
     pintaresumen();
-    std::snprintf(texto, sizeof texto, "x:%d y:%d", xm, ALTO_MODELO_ULTIMA_FILA - ym);
     lineacomando(pantalla, POS_COORDENADAS.x, POS_COORDENADAS.y, xm, ym, texto, fuente9, pgrcolor,
                  ppalrgb);
+}
+
+void lecturapunto()
+{
+    estadpunto(xm, ym, ventana);
+    std::snprintf(texto, sizeof texto, "x:%d y:%d", xm, ALTO_MODELO_ULTIMA_FILA - ym);
     ux = xm;
     uy = ym;
+    Lectura ahora = tomalectura();
+    if (lecturavalida && !zonalectura.tocada &&
+        std::memcmp(&ahora, &ultimalectura, sizeof ahora) == 0)
+        return;
+    grabazona(&zonalectura);
+    pintalectura();
+    vigilazona(&zonalectura);
+    ultimalectura = ahora;
+    lecturavalida = true;
 }
 
 static void avanzacontadores()
@@ -184,7 +239,7 @@ bool cuadroprincipal()
     }
     avanzacontadores();
     recogehijos();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     uint32_t pasado = CurrentTime();
     if (pasado < MS_POR_CUADRO) SDL_Delay(MS_POR_CUADRO - pasado);
     frametime = CurrentTime();

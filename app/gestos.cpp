@@ -52,6 +52,7 @@ static void copia(SDL_Surface* de, SDL_Surface* a, const char* fallo)
 {
     SDL_Rect o = origen, d = dest;
     if (SDL_BlitSurface(de, &o, a, &d) < 0) std::snprintf(texto, sizeof texto, "%s", fallo);
+    marcapantalla(a, d.x, d.y, d.w, d.h);
 }
 
 static void anclabanda()

@@ -26,6 +26,7 @@
 
 static const char* const TITULO = "Ombralumina Visor";
 static const uint32_t FLAGS_VIDEO = SDL_HWSURFACE | SDL_RESIZABLE | SDL_HWPALETTE | SDL_DOUBLEBUF;
+static const int BPP_XRGB = 32;  // a display with a byte per colour and one spare
 
 // The off-screen layers, in the order they are created.
 struct Capa {
@@ -67,16 +68,49 @@ static bool iniciavideo()
     salconerror(nullptr);
 }
 
+// A display of 32 bits with a byte per colour shows the 24-bit screen's pixels unchanged, and
+// sending drawn rectangles to it is a plain copy: the window takes that depth and pantalla is a
+// 24-bit surface of its own. Any other display gets a 24-bit window that the video library
+// converts, as pantalla itself.
+static bool pantallapropia(const SDL_PixelFormat* f)
+{
+    return f && f->BitsPerPixel == BPP_XRGB && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
+           f->Bmask == 0xFFu;
+}
+
+static bool pantallaaparte;  // pantalla is a surface of its own, not the window's
+
+static void abreventana()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info && pantallapropia(info->vfmt)) {
+        SDL_Surface* ventana =
+            SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_XRGB, FLAGS_VIDEO);
+        if (ventana && pantallapropia(ventana->format))
+            pantalla = SDL_CreateRGBSurface(SDL_SWSURFACE, ANCHO_PANTALLA, ALTO_PANTALLA,
+                                            BPP_PANTALLA, 0, 0, 0, 0);
+        if (pantalla) {
+            pantallaaparte = true;
+            ponpantalla(pantalla, ventana);
+            return;
+        }
+    }
+    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, FLAGS_VIDEO);
+    if (!pantalla) salconerror("No se pudo iniciar el modo de pantalla: %s\n", SDL_GetError());
+    ponpantalla(pantalla, nullptr);
+}
+
 void Inicia_SDL(const char* titulo)
 {
     std::atexit(SDL_Quit);
     std::atexit(SDL_VideoQuit);  // a driver started by name is not among SDL_Quit's
-    if (SDL_Init(SDL_INIT_TIMER) < 0 || !iniciavideo())
+    // Ticks and delays work without the timer subsystem, whose thread would wake every
+    // millisecond for callbacks this program never sets.
+    if (SDL_Init(0) < 0 || !iniciavideo())
         salconerror("No se pudo iniciar la libreria SDL: %s\n", SDL_GetError());
     // SDL 1.2 takes the window icon only before the window is opened.
     Icono_Ventana(iconov, BPP_PANTALLA, paleta_general, 255, 0, 255);
-    pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, FLAGS_VIDEO);
-    if (!pantalla) salconerror("No se pudo iniciar el modo de pantalla: %s\n", SDL_GetError());
+    abreventana();
     SDL_WM_SetCaption(titulo, titulo);
     std::atexit(TTF_Quit);
     if (TTF_Init() < 0) salconerror("No se pudo iniciar SDL_ttf: %s\n", SDL_GetError());
@@ -133,10 +167,10 @@ int arranca()
     ppalrgb = palrgb;
     setpalrgb(paleta_general, palrgb, 256);  // the art and notices below draw with it already
     pintafondo();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     abrefuentes();
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    SDL_Flip(pantalla);
+    muestrapantalla();
     creacapas();
     setpalrgb(paleta_general, palrgb, 256);
     reiniciamotor();
@@ -149,7 +183,7 @@ int arranca()
     pestad = &estad[0][0][0];
     pintafondo();
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    SDL_Flip(pantalla);
+    muestrapantalla();
     esperaprimeraescena(archivoinicial);
     bucleprincipal();
     cierra();
@@ -158,8 +192,6 @@ int arranca()
 
 void cierra()
 {
-    std::free(punt1);
-    punt1 = nullptr;
     for (const Capa& c : CAPAS) {
         SDL_FreeSurface(*c.superficie);
         *c.superficie = nullptr;
@@ -168,6 +200,10 @@ void cierra()
         TTF_CloseFont(*f.fuente);
         *f.fuente = nullptr;
     }
+    ponpantalla(nullptr, nullptr);
+    if (pantallaaparte) SDL_FreeSurface(pantalla);
+    pantalla = nullptr;
+    pantallaaparte = false;
     TTF_Quit();
     SDL_VideoQuit();
     SDL_Quit();

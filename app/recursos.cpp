@@ -102,7 +102,7 @@ static void muestraerror(uint8_t codigo, uint8_t modo)
 void onerrorexit(uint8_t codigo, uint8_t modo)
 {
     muestraerror(codigo, modo);
-    SDL_Flip(pantalla);
+    muestrapantalla();
     bool fin = false;
     while (!fin) {
         SDL_Event e;

@@ -7,6 +7,7 @@
 #include "assets/paleta.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "platform/lectura.h"
 #include "render/primitivas.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 double segundosdesde(Reloj::time_point t0)
 {
@@ -57,30 +59,46 @@ std::string escena(const char* nombre, const char* opciones)
     return ruta;
 }
 
-int32_t midearchivo(const char* nombre)
-{
-    FILE* f = std::fopen(nombre, "rb");
-    if (!f) return -1;
-    std::fseek(f, 0, SEEK_END);
-    long largo = std::ftell(f);
-    std::fclose(f);
-    return int32_t(largo);
-}
+static int32_t abierta = -1;  // the scene file open for the decoding benchmarks
 
-// The loader's path through the hour map; false if the file is not a scene.
+// The loader's path through the hour map, reading from the open file: the checks of the head
+// and the frame index, then the scene; false if the file is not a scene.
 bool leeescena(const std::string& ruta)
 {
-    std::free(punt1);
-    punt1 = nullptr;
-    dimreg = midearchivo(ruta.c_str());
-    if (dimreg <= 0) return false;
-    punt1 = static_cast<uint8_t*>(std::malloc(size_t(dimreg)));
-    punt4 = reinterpret_cast<uint32_t*>(punt1);
-    if (vuelcareg(punt1, dimreg, ruta.c_str(), TIPO_MAXIMO) != 0 ||
-        !compruebaestructura(punt1, dimreg))
+    int64_t largo = 0;
+    int32_t archivo = abrelectura(ruta.c_str(), &largo);
+    if (archivo < 0 || largo < OFS_DATOS || largo > INT32_MAX) {
+        cierralectura(archivo);
         return false;
-    cargaescena(punt1, dimreg);
-    return true;
+    }
+    std::vector<uint8_t> cabeza(OFS_DATOS);
+    int64_t leidos = leetrozo(archivo, 0, cabeza.data(), OFS_DATOS);
+    archivoescena = archivo;
+    dimreg = int32_t(largo);
+    bool buena =
+        compruebacabeza(cabeza.data(), int32_t(leidos), dimreg, TIPO_MAXIMO, nullptr) == 0 &&
+        compruebaescena(cabeza.data(), dimreg);
+    archivoescena = -1;
+    if (buena) cargaescenaarchivo(archivo, dimreg);
+    cierralectura(archivo);
+    return buena;
+}
+
+bool abreescena(const std::string& ruta)
+{
+    cierraescena();
+    if (!leeescena(ruta)) return false;
+    int64_t largo = 0;
+    abierta = abrelectura(ruta.c_str(), &largo);
+    archivoescena = abierta;
+    dimreg = int32_t(largo);
+    return abierta >= 0;
+}
+
+void cierraescena()
+{
+    cierralectura(abierta);
+    abierta = archivoescena = -1;
 }
 
 // Every day of every month selected in the main calendar: several day segments a month.
@@ -107,6 +125,7 @@ bool abrepantalla()
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) < 0 || TTF_Init() < 0) return false;
     pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
+    ponpantalla(pantalla, nullptr);
     fuente = TTF_OpenFont(FUENTE_BANCO, 10);
     fuente9 = TTF_OpenFont(FUENTE_BANCO, 9);
     fuente11 = TTF_OpenFont(FUENTE_BANCO, 11);

@@ -22,8 +22,11 @@ void anota(Marcas* m, double trabajo);  // records the work and a baseline measu
 double cociente(const Marcas& m);       // work in baselines
 std::string escena(const char* nombre, const char* opciones);  // a scene file, made once per run
 bool leeescena(const std::string& ruta);  // the loader's path through the hour map
-int32_t seleccionatodo();                 // every day selected: several segments a month
-bool abrepantalla();                      // the window and layers on the dummy driver, once
+// The scene loaded and its file left open, for the decoder to read again; and closed.
+bool abreescena(const std::string& ruta);
+void cierraescena();
+int32_t seleccionatodo();  // every day selected: several segments a month
+bool abrepantalla();       // the window and layers on the dummy driver, once
 
 // The frame function pads every frame to 30 ms with SDL_Delay; the benchmark program is linked
 // with that call wrapped, so that a frame benchmark can leave the wait out and time the work.

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 enum : int32_t { CUADROS_REFERENCIA = 100 };
@@ -27,28 +28,32 @@ static int32_t cuadrosescena()
     return n;
 }
 
+// Decoding the frames on one core (argument 1) and on every core (argument 0).
 static void BM_decodifica(benchmark::State& state)
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
-    if (ruta.empty() || !leeescena(ruta)) {
+    if (ruta.empty() || !abreescena(ruta)) {
         state.SkipWithError("no scene: build ombralumina-escena");
         return;
     }
-    actualizamapas();
+    const uint32_t hilos =
+        state.range(0) == 0 ? std::thread::hardware_concurrency() : uint32_t(state.range(0));
     Marcas marcas;
     for (auto _ : state) {
         iniciamapas();
         Reloj::time_point t0 = Reloj::now();
-        actualizamapas();
+        decodificacuadros(hilos);
         anota(&marcas, segundosdesde(t0));
     }
     const int32_t cuadros = cuadrosescena();
     state.counters["cuadros"] = cuadros;
+    state.counters["hilos"] = hilos;
     state.counters["baselines"] = cociente(marcas);
     state.counters["baselines_100_cuadros"] = cociente(marcas) * CUADROS_REFERENCIA / cuadros;
     state.counters["base_ms"] = marcas.base * 1e3;
+    cierraescena();
 }
-BENCHMARK(BM_decodifica)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_decodifica)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static std::vector<int32_t> totales(PIXELES_MODELO);
 
@@ -146,5 +151,30 @@ static void BM_cargamapa(benchmark::State& state)
     state.counters["baselines"] = cociente(marcas);
 }
 BENCHMARK(BM_cargamapa)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A scene with every day of the year, as the loader takes it to the first picture: the checks,
+// the frames decoded from the file on every core, the first whole-scene pass.
+static void BM_cargatodos(benchmark::State& state)
+{
+    std::string dias;
+    for (int32_t d = 1; d <= DIAS; d++) dias += (d > 1 ? "," : "") + std::to_string(d);
+    std::string ruta = escena("todos", ("--tipo 1 --semilla 3 --dias " + dias).c_str());
+    if (ruta.empty() || !leeescena(ruta)) {
+        state.SkipWithError("no scene: build ombralumina-escena");
+        return;
+    }
+    Marcas marcas;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        if (!leeescena(ruta)) state.SkipWithError("the scene was refused");
+        std::memset(areasombmes, 0, sizeof areasombmes);
+        sumaregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, 0, totales.data());
+        estadisticasvista(0, 3, ANCHO_MODELO, ALTO_MODELO, fondo);
+        anota(&marcas, segundosdesde(t0));
+    }
+    state.counters["cuadros"] = cuadrosescena();
+    state.counters["baselines"] = cociente(marcas);
+}
+BENCHMARK(BM_cargatodos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

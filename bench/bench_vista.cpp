@@ -74,9 +74,11 @@ static void BM_lecturapunto(benchmark::State& state)
         return;
     }
     volcadopantv2(0, 0, 1, 1, pantcalend1);
-    xm = 400, ym = 300;
+    ym = 300;
     Marcas marcas;
+    int32_t paso = 0;
     for (auto _ : state) {
+        xm = 400 + (paso++ & 1);  // a pointer that moves: a readout at rest draws nothing
         Reloj::time_point t0 = Reloj::now();
         lecturapunto();
         anota(&marcas, segundosdesde(t0));

@@ -12,9 +12,10 @@ uint8_t chekmesinhour(uint8_t mes, uint8_t inicio, uint8_t fin, uint32_t maskdia
 void calculamesesvalidos(uint8_t s);
 
 // mapa
-// Decodes the frames of the scene in punt1 (never reading past dimreg). A day's frames are the
-// hours from its first daylight hour taken as 8 bits; hours past 31 have no bit and are not
-// decoded. A frame cut by the end of the file adds what it reached and ends its day.
+// Decodes the frames of the loaded scene into the reset hour map, light sums and fondo on every
+// core, reading the file through leedatos. A day's frames are the hours from its first daylight
+// hour taken as 8 bits; hours past 31 have no bit and are not decoded. A frame cut by the end of
+// the file adds what it reached and ends its day.
 void actualizamapas();
 int32_t cuentafondo();
 uint8_t masktodig(int32_t mask);  // hours set among bits 0 to 23

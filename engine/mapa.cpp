@@ -7,8 +7,15 @@
 #include "engine/local.h"
 #include "scene/fichero.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 #endif
@@ -34,8 +41,17 @@ static const uint32_t MASCARA_HORAS = 0x00FFFFFFu;  // the 24 hour bits that are
 static const char AVISO_FORMATO[] = "error de tipo de dato en archivo de regisgtro\n";
 
 // ---- frame decoding -------------------------------------------------------------------------
+//
+// A day's frames are decoded together, one screen row at a time: each frame keeps a cursor on
+// its runs, every frame adds its part of the row to small row tables (shade bits, light sum,
+// first light 255), and the row goes into the hour map once per day. Months share nothing but
+// the light sums, so they are decoded on several threads; which month saw a pixel's first light
+// (the background rule) is settled after all months are done.
 
 enum : uint8_t { CORRIDA_BIEN, CORRIDA_MALA, CORRIDA_FIN };
+
+// What a month learnt about a pixel: no light yet, first light 255, first light another value.
+enum : uint8_t { LUZ_NINGUNA, LUZ_PRIMERA_BLANCA, LUZ_PRIMERA_OTRA };
 
 // One run as read from the file: CORRIDA_MALA is a format error whose value fills the rest of
 // the frame, CORRIDA_FIN a run cut by the end of the file.
@@ -48,198 +64,431 @@ struct Corrida {
 
 static const uint8_t BYTES_LARGO[4] = {1, 1, 2, 3};  // length bytes by the top two bits
 static const uint32_t BITS_LARGO = 0x3Fu;            // length bits of the first length byte
+enum : int64_t {
+    BYTES_CORRIDA_MAX = 4,     // three length bytes and the value
+    LECTURA_DIA = 256 * 1024,  // first read of a day's frames
+};
 
-static Corrida leecorrida(int64_t pos, bool avisa)
+// The bytes of one day's frames as far as the decoder has read them: file offsets
+// inicio up to fin; final once a read came back short (fin is then the end of the file).
+struct Tramo {
+    std::vector<uint8_t> bytes;
+    int64_t inicio;
+    int64_t fin;
+    bool final;
+};
+
+static void empiezatramo(Tramo* t, int64_t inicio)
+{
+    t->inicio = t->fin = inicio;
+    t->final = false;
+}
+
+// Reads on until the bytes [pos, pos + n) are held or the file has ended.
+static void aseguratramo(Tramo* t, int64_t pos, int64_t n)
+{
+    while (!t->final && pos + n > t->fin) {
+        int64_t tenidos = t->fin - t->inicio;
+        int64_t pide = tenidos < LECTURA_DIA ? LECTURA_DIA : tenidos;
+        if (t->bytes.size() < size_t(tenidos + pide)) t->bytes.resize(size_t(tenidos + pide));
+        int64_t leidos = leedatos(t->fin, t->bytes.data() + tenidos, pide);
+        if (leidos < 0) leidos = 0;
+        t->fin += leidos;
+        if (leidos < pide) t->final = true;
+    }
+}
+
+static Corrida leecorrida(const Tramo* t, int64_t pos)
 {
     Corrida c = {pos, 0, 0, CORRIDA_FIN};
-    if (pos < 0 || pos >= dimreg) return c;
-    uint8_t primero = punt1[pos];
+    if (pos < t->inicio || pos >= t->fin) return c;
+    const uint8_t* b = t->bytes.data() + (pos - t->inicio);
+    uint8_t primero = b[0];
     uint8_t clase = primero >> 6;
     int32_t bytes = BYTES_LARGO[clase];
-    if (pos + bytes > dimreg) return c;
+    if (pos + bytes > t->fin) return c;
     uint32_t largo = primero & BITS_LARGO;
-    for (int32_t i = 1; i < bytes; i++) largo = largo << 8 | punt1[pos + i];
-    bool mala = clase == 0 || largo == 0;
-    if (mala && avisa) std::printf("%s", AVISO_FORMATO);
-    if (pos + bytes >= dimreg) return c;
-    c.valor = punt1[pos + bytes];
+    for (int32_t i = 1; i < bytes; i++) largo = largo << 8 | b[i];
+    if (pos + bytes >= t->fin) return c;
+    c.valor = b[bytes];
     c.siguiente = pos + bytes + 1;
     c.largo = largo;
-    c.estado = mala ? CORRIDA_MALA : CORRIDA_BIEN;
+    c.estado = (clase == 0 || largo == 0) ? CORRIDA_MALA : CORRIDA_BIEN;
     return c;
 }
 
-// Where the next frame starts; *cortado when this frame's runs reach the end of the file.
-static int64_t saltacuadro(int64_t pos, bool* cortado)
+// A run as the day decode uses it, in 32 bits: its value (low byte) up to the scan index in the
+// upper bits (exclusive; 480,000 fits 24 bits).
+typedef uint32_t Tira;
+static Tira tira(int32_t fin, uint8_t valor) { return uint32_t(fin) << 8 | valor; }
+static int32_t fintira(Tira t) { return int32_t(t >> 8); }
+static uint8_t valortira(Tira t) { return uint8_t(t); }
+
+// The runs of a day's frames, read once: frame k owns tiras[primera[k]] up to primera[k + 1],
+// and gives values to its first validos[k] pixels (fewer when the file ends inside it).
+struct Dia {
+    int32_t cuadros;
+    int32_t primera[CUADROS_DIA + 1];
+    int32_t validos[CUADROS_DIA];
+    std::vector<Tira> tiras;
+    int32_t dias;                    // days together, up to 32 frames in all
+    int32_t desde[CUADROS_DIA + 1];  // day j owns the frames desde[j] up to desde[j + 1]
+    uint8_t hora[CUADROS_DIA];       // the hour of each day's first frame
+};
+
+// Reads one frame's runs from pos into the day, reading the file on as needed, and returns
+// where the next frame starts; *cortado when the file ends inside this frame. Format errors
+// are reported here.
+static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
 {
-    int64_t cubiertos = 0;
+    int32_t k = dia->cuadros++;
+    int32_t n = dia->primera[k];
+    int32_t cubiertos = 0;
     while (cubiertos < PIXELES_MODELO) {
-        Corrida c = leecorrida(pos, true);
+        aseguratramo(t, pos, BYTES_CORRIDA_MAX);
+        Corrida c = leecorrida(t, pos);
         if (c.estado == CORRIDA_FIN) {
             *cortado = true;
-            return dimreg;
+            pos = t->fin;
+            break;
         }
         pos = c.siguiente;
-        if (c.estado == CORRIDA_MALA) break;
-        cubiertos += c.largo;
+        bool mala = c.estado == CORRIDA_MALA;
+        if (mala) std::printf("%s", AVISO_FORMATO);
+        int32_t fin = mala || c.largo >= uint32_t(PIXELES_MODELO - cubiertos)
+                          ? PIXELES_MODELO
+                          : cubiertos + int32_t(c.largo);
+        if (size_t(n) == dia->tiras.size())
+            dia->tiras.resize(dia->tiras.size() + dia->tiras.size() / 2 + 4096);
+        dia->tiras[size_t(n++)] = tira(fin, c.valor);
+        cubiertos = fin;
     }
+    dia->validos[k] = cubiertos;
+    dia->primera[k + 1] = n;
     return pos;
 }
 
-// The frames of one day are decoded together: one cursor per frame walks its runs, and over
-// each span where no run changes every frame's value is constant, so the span's words of the
-// hour map and light sums are written once for the whole day.
-struct Dia {
-    int32_t cuadros;
-    int64_t pos[CUADROS_DIA];    // next run of each frame
-    int32_t fin[CUADROS_DIA];    // scan index where the current run of each frame ends
-    int16_t valor[CUADROS_DIA];  // current value, -1 once the frame has nothing more to add
-    uint32_t sombra;             // frames whose value is shade
-    uint32_t nocero;             // frames whose value is not 0
-    uint32_t blanco;             // frames whose value is 255
-    int32_t suma;                // sum of the current values
-    int32_t umbral;
+// The row tables of one day. luz fits 16 bits: at most 32 frames of 255.
+struct FilaDia {
+    uint8_t valores[CUADROS_DIA][ANCHO_MODELO];  // each frame's light along the row
+    uint32_t sombra[ANCHO_MODELO];               // shade hours of the days so far
+    uint32_t sombradia[ANCHO_MODELO];            // bit k: frame k of the current day is in shade
+    uint16_t luz[ANCHO_MODELO];
+    uint8_t grupo[ANCHO_MODELO];   // shade bits of the current eight frames
+    uint8_t vista[ANCHO_MODELO];   // some frame has brought light
+    uint8_t blanca[ANCHO_MODELO];  // the first light was 255
 };
 
-static void ponvalorcuadro(Dia* dia, int32_t k, int16_t v)
+// Frame k's values along scan row r from its runs; returns how many pixels of the row it gives.
+static int32_t llenafila(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* fila)
 {
-    uint32_t bit = 1u << k;
-    if (dia->valor[k] >= 0) dia->suma -= dia->valor[k];
-    dia->sombra &= ~bit;
-    dia->nocero &= ~bit;
-    dia->blanco &= ~bit;
-    dia->valor[k] = v;
-    if (v < 0) return;
-    dia->suma += v;
-    if (v <= dia->umbral) dia->sombra |= bit;
-    if (v != 0) dia->nocero |= bit;
-    if (v == LUZ_FONDO) dia->blanco |= bit;
-}
-
-// Frame k takes its next run at scan index i.
-static void avanzacuadro(Dia* dia, int32_t k, int32_t i)
-{
-    Corrida c = leecorrida(dia->pos[k], false);
-    dia->fin[k] = PIXELES_MODELO;
-    if (c.estado == CORRIDA_FIN) {
-        ponvalorcuadro(dia, k, -1);
-        return;
-    }
-    ponvalorcuadro(dia, k, c.valor);
-    dia->pos[k] = c.siguiente;
-    if (c.estado == CORRIDA_BIEN && int64_t(i) + c.largo < PIXELES_MODELO)
-        dia->fin[k] = i + int32_t(c.largo);
-}
-
-// A pixel becomes background when its light sum is still 0 and the first frame of the day that
-// brings light to it brings 255.
-static bool tramoblanco(const Dia* dia)
-{
-    return dia->nocero != 0 && (dia->blanco & (dia->nocero & (0u - dia->nocero))) != 0;
-}
-
-static uint32_t mascarasombra(const Dia* dia, uint8_t hora)
-{
-    uint64_t bits = dia->sombra;
-    return uint32_t(hora == 0 ? bits >> 1 : bits << (hora - 1));
-}
-
-static int32_t aplicatramo(uint32_t* w, int32_t* luz, int32_t n, uint32_t mascara, int32_t suma,
-                           bool blanco)
-{
-    if (suma == 0) {
-        if (mascara != 0)
-            for (int32_t i = 0; i < n; i++) w[i] |= mascara;
-        return 0;
-    }
-    if (!blanco) {
-        for (int32_t i = 0; i < n; i++) {
-            w[i] |= mascara;
-            luz[i] += suma;
-        }
-        return 0;
-    }
-    int32_t nuevos = 0;
-    for (int32_t i = 0; i < n; i++) {
-        uint32_t es = luz[i] == 0 ? BIT_FONDO : 0u;
-        nuevos += luz[i] == 0;
-        w[i] |= mascara | es;
-        luz[i] += suma;
-    }
-    return nuevos;
-}
-
-// Scan indices [i, j): bottom row first, each row left to right.
-static void aplicarango(uint8_t mes, int32_t i, int32_t j, uint32_t mascara, int32_t suma,
-                        bool blanco)
-{
-    while (i < j) {
-        int32_t fila = i / ANCHO_MODELO, x = i - fila * ANCHO_MODELO;
-        int32_t n = j - i < ANCHO_MODELO - x ? j - i : ANCHO_MODELO - x;
-        int32_t y = ALTO_MODELO - 1 - fila;
-        fondo += aplicatramo(&mapahoras[mes][y][x], &mapapixel[y][x], n, mascara, suma, blanco);
-        i += n;
-    }
-}
-
-static void mezclacuadros(Dia* dia, uint8_t mes, uint8_t hora)
-{
-    for (int32_t k = 0; k < dia->cuadros; k++) avanzacuadro(dia, k, 0);
+    const int32_t a = r * ANCHO_MODELO;
+    int32_t hasta = dia->validos[k] - a;
+    if (hasta <= 0) return 0;
+    if (hasta > ANCHO_MODELO) hasta = ANCHO_MODELO;
     int32_t i = 0;
-    while (i < PIXELES_MODELO) {
-        int32_t j = PIXELES_MODELO;
-        for (int32_t k = 0; k < dia->cuadros; k++)
-            if (dia->fin[k] < j) j = dia->fin[k];
-        aplicarango(mes, i, j, mascarasombra(dia, hora), dia->suma, tramoblanco(dia));
-        if (j == PIXELES_MODELO) break;
-        for (int32_t k = 0; k < dia->cuadros; k++)
-            if (dia->fin[k] == j) avanzacuadro(dia, k, j);
-        i = j;
+    while (i < hasta) {
+        const Tira t = dia->tiras[size_t(*cursor)];
+        const int32_t fint = fintira(t) - a;
+        int32_t fin = fint < hasta ? fint : hasta;
+        std::memset(fila + i, valortira(t), size_t(fin - i));
+        i = fin;
+        if (fint <= hasta) (*cursor)++;
     }
+    return hasta;
+}
+
+// Adds one frame's values to the row tables: plain loops over bytes that the compiler turns
+// into vector code.
+static inline __attribute__((always_inline)) void sumacuadrocomun(FilaDia* __restrict f,
+                                                                  const uint8_t* __restrict v,
+                                                                  int32_t n, uint8_t bit,
+                                                                  int32_t umbral)
+{
+    // A threshold below 0 puts nothing in shade; above 255 everything.
+    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
+    const uint8_t b = umbral < 0 ? 0 : bit;
+    uint8_t* __restrict grupo = f->grupo;
+    uint8_t* __restrict blanca = f->blanca;
+    uint8_t* __restrict vista = f->vista;
+    uint16_t* __restrict luz = f->luz;
+    for (int32_t x = 0; x < n; x++) {
+        const uint8_t c = v[x];
+        grupo[x] |= uint8_t(c <= u ? b : 0);
+        blanca[x] |= uint8_t(uint8_t(c == LUZ_FONDO) & uint8_t(vista[x] ^ 1u));
+        vista[x] |= uint8_t(c != 0);
+        luz[x] = uint16_t(luz[x] + c);
+    }
+}
+
+static inline __attribute__((always_inline)) void cierragrupocomun(FilaDia* __restrict f,
+                                                                   int32_t desplazamiento)
+{
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+        f->sombradia[x] |= uint32_t(f->grupo[x]) << desplazamiento;
+        f->grupo[x] = 0;
+    }
+}
+
+// The current day's frame bits become its hours (hour 0 has no bit).
+static inline __attribute__((always_inline)) void cierradiacomun(FilaDia* __restrict f,
+                                                                 uint8_t hora)
+{
+    if (hora == 0)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] >> 1;
+    else
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] << (hora - 1);
+    std::memset(f->sombradia, 0, sizeof f->sombradia);
+}
+
+typedef void (*SumaCuadro)(FilaDia*, const uint8_t*, int32_t, uint8_t, int32_t);
+typedef void (*CierraGrupo)(FilaDia*, int32_t);
+typedef void (*CierraDia)(FilaDia*, uint8_t);
+
+static void sumacuadroportable(FilaDia* f, const uint8_t* v, int32_t n, uint8_t bit, int32_t umbral)
+{
+    sumacuadrocomun(f, v, n, bit, umbral);
+}
+static void cierragrupoportable(FilaDia* f, int32_t d) { cierragrupocomun(f, d); }
+static void cierradiaportable(FilaDia* f, uint8_t h) { cierradiacomun(f, h); }
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx2"))) static void sumacuadroavx2(FilaDia* f, const uint8_t* v, int32_t n,
+                                                           uint8_t bit, int32_t umbral)
+{
+    sumacuadrocomun(f, v, n, bit, umbral);
+}
+__attribute__((target("avx2"))) static void cierragrupoavx2(FilaDia* f, int32_t d)
+{
+    cierragrupocomun(f, d);
+}
+__attribute__((target("avx2"))) static void cierradiaavx2(FilaDia* f, uint8_t h)
+{
+    cierradiacomun(f, h);
+}
+#endif
+
+struct Combinadores {
+    SumaCuadro suma;
+    CierraGrupo cierra;
+    CierraDia cierradia;
+};
+
+static Combinadores eligecombinadores()
+{
+#ifdef OMBRA_X86_64
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return Combinadores{sumacuadroavx2, cierragrupoavx2, cierradiaavx2};
+#endif
+    return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable};
+}
+
+// What a month decodes beside its part of the hour map.
+struct Mes {
+    uint8_t* luzprimera;  // LUZ_* of every pixel (screen row-major)
+    bool varios;          // other months run at the same time: the light sums are shared
+};
+
+static std::mutex
+    cerrojosfila[ALTO_MODELO];  // light sums of a screen row, while months run together
+
+// The day's row into the month: shade bits moved to their hours, first light, light sums.
+static inline __attribute__((always_inline)) void
+guardafilacomun(const FilaDia* __restrict f, uint8_t mes, int32_t y, const Mes* m)
+{
+    uint32_t* __restrict w = &mapahoras[mes][y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x];
+    uint8_t* __restrict primera = m->luzprimera + y * ANCHO_MODELO;
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+        uint8_t nueva = uint8_t(f->vista[x] * (LUZ_PRIMERA_OTRA - f->blanca[x]));
+        primera[x] = primera[x] != LUZ_NINGUNA ? primera[x] : nueva;
+    }
+    std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
+    if (m->varios) cerrojo.lock();
+    int32_t* __restrict luz = &mapapixel[y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) luz[x] += f->luz[x];
+}
+
+static void guardafilaportable(const FilaDia* f, uint8_t mes, int32_t y, const Mes* m)
+{
+    guardafilacomun(f, mes, y, m);
+}
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, uint8_t mes, int32_t y,
+                                                           const Mes* m)
+{
+    guardafilacomun(f, mes, y, m);
+}
+#endif
+
+typedef void (*GuardaFila)(const FilaDia*, uint8_t, int32_t, const Mes*);
+
+static GuardaFila eligeguardafila()
+{
+#ifdef OMBRA_X86_64
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return guardafilaavx2;
+#endif
+    return guardafilaportable;
+}
+
+static void decodificafilas(Dia* dia, uint8_t mes, int32_t umbral, const Mes* m, FilaDia* f)
+{
+    static const Combinadores combina = eligecombinadores();
+    static const GuardaFila guardafila = eligeguardafila();
+    int32_t cursor[CUADROS_DIA];
+    for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
+    for (int32_t r = 0; r < ALTO_MODELO; r++) {
+        std::memset(f->sombra, 0, sizeof f->sombra);
+        std::memset(f->sombradia, 0, sizeof f->sombradia);
+        std::memset(f->luz, 0, sizeof f->luz);
+        std::memset(f->grupo, 0, sizeof f->grupo);
+        std::memset(f->vista, 0, sizeof f->vista);
+        std::memset(f->blanca, 0, sizeof f->blanca);
+        for (int32_t j = 0; j < dia->dias; j++) {
+            const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
+            for (int32_t k = primero; k < fin; k++) {
+                const int32_t i = k - primero;  // frame of the day
+                int32_t n = llenafila(dia, k, &cursor[k], r, f->valores[k]);
+                if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
+                if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
+            }
+            combina.cierradia(f, dia->hora[j]);
+        }
+        guardafila(f, mes, ALTO_MODELO - 1 - r, m);
+    }
+    dia->cuadros = 0;
+    dia->dias = 0;
 }
 
 // The day's frames are hours hora, hora + 1, ...; hours past 31 have no bit to set, so the day
-// stops there. A frame cut by the end of the file adds what it reached and ends the day.
-static void decodificadia(uint8_t mes, int64_t entrada, int32_t cuadros, uint8_t hora,
-                          int32_t umbral)
+// stops there. A frame cut by the end of the file adds what it reached and ends the day. The
+// day joins the others already read; *dia has room for its frames.
+static void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora)
 {
     int64_t donde = OFS_DATOS + 4 * entrada;
-    if (entrada < 0 || donde + 4 > dimreg || hora > HORA_ULTIMA) return;
+    uint8_t indice[4];
+    if (entrada < 0 || hora > HORA_ULTIMA || leedatos(donde, indice, 4) != 4) return;
     uint32_t primero;
-    std::memcpy(&primero, punt1 + donde, sizeof primero);
-    Dia dia;
-    dia.cuadros = 0;
-    dia.sombra = dia.nocero = dia.blanco = 0;
-    dia.suma = 0;
-    dia.umbral = umbral;
-    int32_t tope = HORA_ULTIMA + 1 - hora;
+    std::memcpy(&primero, indice, sizeof primero);
+    const int32_t hasta = dia->cuadros + cuadros;
+    empiezatramo(t, primero);
+    if (dia->cuadros == 0) dia->primera[0] = 0;
+    dia->desde[dia->dias] = dia->cuadros;
+    dia->hora[dia->dias] = hora;
     int64_t pos = primero;
     bool cortado = false;
-    while (dia.cuadros < cuadros && dia.cuadros < tope && !cortado) {
-        dia.pos[dia.cuadros] = pos;
-        dia.valor[dia.cuadros] = -1;
-        dia.cuadros++;
-        pos = saltacuadro(pos, &cortado);
+    while (dia->cuadros < hasta && !cortado) pos = leecuadro(t, dia, pos, &cortado);
+    dia->desde[++dia->dias] = dia->cuadros;
+}
+
+// What one thread keeps while it decodes: the bytes and runs of a day and its row tables.
+struct Taller {
+    Tramo tramo;
+    Dia dia;
+    FilaDia fila;
+};
+
+// The month's days in order, as many together as fit 32 frames; each group goes into the
+// hour map in one pass over the rows.
+static void decodificames(Taller* w, uint8_t mes, int64_t base, int32_t umbral, const Mes* m)
+{
+    int64_t entrada = base;
+    w->dia.cuadros = w->dia.dias = 0;
+    for (uint8_t d = 0; d < DIAS; d++) {
+        int32_t c = cuadrosdia(mes, d);
+        uint8_t hora = uint8_t(horaorto(mes, d));
+        if (c > 0 && hora <= HORA_ULTIMA) {
+            int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
+            if (w->dia.cuadros + n > CUADROS_DIA)
+                decodificafilas(&w->dia, mes, umbral, m, &w->fila);
+            leedia(&w->tramo, &w->dia, entrada, n, hora);
+        }
+        entrada += c;
     }
-    mezclacuadros(&dia, mes, hora);
+    if (w->dia.cuadros > 0) decodificafilas(&w->dia, mes, umbral, m, &w->fila);
+}
+
+// A pixel is background in the first month that brought light to it, if that light was 255.
+static void ponfondo(const uint8_t* luzprimera)
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p < PIXELES_MODELO; p++)
+        for (int32_t mes = 0; mes < MESES; mes++) {
+            uint8_t e = luzprimera[size_t(mes) * PIXELES_MODELO + size_t(p)];
+            if (e == LUZ_NINGUNA) continue;
+            if (e == LUZ_PRIMERA_BLANCA) {
+                (&mapahoras[mes][0][0])[p] |= BIT_FONDO;
+                n++;
+            }
+            break;
+        }
+    fondo += n;
+}
+
+// Months with frames, the largest first, with the index entry of each one's first day.
+struct Trabajo {
+    int32_t n;
+    uint8_t mes[MESES];
+    int64_t base[MESES];
+};
+
+static Trabajo listameses()
+{
+    Trabajo w = {0, {}, {}};
+    int64_t base = 0;
+    for (uint8_t m = 0; m < MESES; m++) {
+        int32_t delmes = cuadrosmes(m);
+        if (delmes != 0) {
+            w.mes[w.n] = m;
+            w.base[w.n++] = base;
+        }
+        base += delmes;
+    }
+    for (int32_t i = 1; i < w.n; i++)
+        for (int32_t j = i; j > 0 && cuadrosmes(w.mes[j]) > cuadrosmes(w.mes[j - 1]); j--) {
+            std::swap(w.mes[j], w.mes[j - 1]);
+            std::swap(w.base[j], w.base[j - 1]);
+        }
+    return w;
+}
+
+void decodificacuadros(uint32_t hilos)
+{
+    const Trabajo w = listameses();
+    if (w.n == 0) return;
+    const int32_t umbral = leecampo(OFS_UMBRAL);
+    std::vector<uint8_t> luzprimera(size_t(MESES) * PIXELES_MODELO, LUZ_NINGUNA);
+    Mes meses[MESES];
+    const bool varios = hilos > 1 && w.n > 1;
+    for (uint8_t m = 0; m < MESES; m++)
+        meses[m] = Mes{luzprimera.data() + size_t(m) * PIXELES_MODELO, varios};
+    std::atomic<int32_t> siguiente(0);
+    auto trabaja = [&]() {
+        std::unique_ptr<Taller> taller(new Taller);
+        for (int32_t i = siguiente++; i < w.n; i = siguiente++)
+            decodificames(taller.get(), w.mes[i], w.base[i], umbral, &meses[w.mes[i]]);
+    };
+    std::vector<std::thread> ayudantes;
+    uint32_t extra = varios ? std::min<uint32_t>(hilos, uint32_t(w.n)) - 1 : 0;
+    for (uint32_t i = 0; i < extra; i++) {
+        try {
+            ayudantes.emplace_back(trabaja);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the ones running take the rest
+        }
+    }
+    trabaja();
+    for (std::thread& h : ayudantes) h.join();
+    ponfondo(luzprimera.data());
 }
 
 void actualizamapas()
 {
-    if (!punt1 || dimreg <= 0) return;
-    int32_t umbral = leecampo(OFS_UMBRAL);
-    int64_t base = 0;
-    for (uint8_t m = 0; m < MESES; m++) {
-        int32_t delmes = cuadrosmes(m);
-        if (delmes == 0) continue;
-        int64_t entrada = base;
-        for (uint8_t d = 0; d < DIAS; d++) {
-            int32_t c = cuadrosdia(m, d);
-            if (c > 0) decodificadia(m, entrada, c, uint8_t(horaorto(m, d)), umbral);
-            entrada += c;
-        }
-        base += delmes;
-    }
+    uint32_t nucleos = std::thread::hardware_concurrency();
+    decodificacuadros(nucleos == 0 ? 1 : nucleos);
 }
 
 static void marcafila(const uint32_t* __restrict w, int32_t n, uint32_t* __restrict marcas)
@@ -564,7 +813,8 @@ void llenamapahoras()
     if (tipo == TIPO_CUADROS) {
         actualizamapas();
     } else if (tipo == TIPO_MAPA) {
-        cargaregv2(punt1, pmapahoras, TAM_DATOSINI, ALTO_MODELO * ANCHO_MODELO * MESES);
+        // Straight from the file into the map, which has the stored map's layout.
+        leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(pmapahoras), TAM_MAPA_GUARDADO);
         cuentafondo();
     }
 }

@@ -26,6 +26,10 @@ int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
 void iniciamapas();  // empties the hour map, the light sums and fondo
+// The frames of the loaded scene decoded on up to hilos threads, one month each at a time;
+// decodificacuadros(1) decodes the months one after another on the calling thread, and any
+// number of threads gives the same hour map, light sums, fondo and messages.
+void decodificacuadros(uint32_t hilos);
 
 // Whole-region pass of the model view: the twelve-month shade total of every pixel of the
 // rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point

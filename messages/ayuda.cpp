@@ -86,7 +86,9 @@ static bool creasuperficies(Ayuda& a)
 static int copiarect(SDL_Surface* de, SDL_Surface* a, SDL_Rect r)
 {
     SDL_Rect destino = r;  // the blit clips its destination in place
-    return SDL_BlitSurface(de, &r, a, &destino);
+    int resultado = SDL_BlitSurface(de, &r, a, &destino);
+    marcapantalla(a, destino.x, destino.y, destino.w, destino.h);
+    return resultado;
 }
 
 static void pintapanel()
@@ -150,12 +152,12 @@ int informacion()
     if (copiarect(pantalla, a.guardada, a.resalte) != 0)
         std::snprintf(texto, sizeof texto, "ERROR blit info1\n");
     pintapanel();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     while (true) {
         SDL_Event e;
         while (SDL_PollEvent(&e))  // also what follows ESC or a close in the same turn
             atiendeayuda(a, e);
-        SDL_Flip(pantalla);
+        muestrapantalla();
         Espera_Frames();
         if (a.hecho) break;
     }

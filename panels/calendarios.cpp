@@ -86,7 +86,7 @@ void printcalendarios(SDL_Surface* s, int32_t x, int32_t y, const uint32_t* pale
             else if (n - DIA_CELDA <= ULTIMO_DIA)
                 pintadia(c, cx, cy, n - DIA_CELDA);
         }
-    SDL_Flip(s);
+    muestrapantalla();
 }
 
 void barrahoras(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho, uint8_t celdas,

@@ -58,6 +58,7 @@ static void mezcla(SDL_Surface* capa, uint8_t opacidad, SDL_Rect r, const char* 
     SDL_SetAlpha(capa, SDL_SRCALPHA, opacidad);
     SDL_Rect destino = r;
     if (SDL_BlitSurface(capa, &r, pantalla, &destino) < 0) anotafallo(fallo);
+    marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
 }
 
 void regencapas(uint32_t capas)
@@ -69,6 +70,7 @@ void regencapas(uint32_t capas)
             SDL_Rect origen = vista;
             if (SDL_BlitSurface(imagbase, &origen, pantalla, &destino) < 0)
                 anotafallo("ERROR blit imagbase");
+            marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
         }
         mezcla(pantcalend1, alpha[0], vista, "ERROR blit pantcalend1\n");
     }
@@ -82,7 +84,7 @@ void regencapas(uint32_t capas)
     if (pintarec == AREA_DEFINIDA)
         Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
     if (clips != 0) regenclips(pantalla, pxyclip, psprclip, clips, anchobmp, altobmp);
-    SDL_Flip(pantalla);
+    muestrapantalla();
 }
 
 static int32_t bordeslider(int32_t i) { return SLIDER_X0 + SLIDER_PASO * i; }

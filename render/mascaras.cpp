@@ -49,6 +49,7 @@ static void quitabusyumbral(SDL_Surface* copia)
     SDL_Rect destino = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO, BUSY_LADO};
     if (!copia || SDL_BlitSurface(copia, nullptr, pantalla, &destino) < 0)
         anota("ERROR borrando icono busy");
+    marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
     SDL_FreeSurface(copia);
 }
 

@@ -11,6 +11,28 @@ enum : uint32_t { COLOR_TRANSPARENTE = 0x00FF00FFu };
 extern uint32_t palrgb[256];  // colour table as 0x00RRGGBB pixels
 extern uint32_t* ppalrgb;
 
+// The screen is drawn on one 24-bit surface and reaches the window only through
+// muestrapantalla, which sends the rectangles the primitives drew there since the last time
+// and nothing when nothing was drawn. The window's surface is that surface itself or, when the
+// display's own depth shows the same pixels, a surface at that depth the rectangles are copied
+// into.
+void ponpantalla(SDL_Surface* dibujo, SDL_Surface* ventana);  // ventana null: dibujo is the window
+extern uint32_t enviospantalla;  // times something drawn was sent to the window
+
+// Drawing that does not go through the primitives (a blit onto the screen) says what it drew.
+void marcapantalla(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto);
+void muestrapantalla();
+
+// Rectangles of the screen drawn while a zone is recorded; drawing that meets them later, from
+// anywhere else, sets tocada. The point readout learns this way that it was drawn over.
+struct Zona {
+    SDL_Rect rect[8];
+    int32_t n;
+    bool tocada;
+};
+void grabazona(Zona* z);   // starts recording into z (emptied)
+void vigilazona(Zona* z);  // stops recording; z is watched from now on
+
 void PutPixel(SDL_Surface* s, int32_t x, int32_t y, uint32_t color);
 uint32_t GetPixel(SDL_Surface* s, int32_t x, int32_t y);
 void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto,

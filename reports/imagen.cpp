@@ -51,7 +51,7 @@ void guardaimagen(uint8_t modo)
 {
     botones |= BOTON_IMAGEN;
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    SDL_Flip(pantalla);
+    muestrapantalla();
     if (eligenombre("BMP files", "*.bmp", "bmp")) {
         if (modo == IMAGEN_MODELO)
             guardamodelo();

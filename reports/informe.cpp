@@ -12,6 +12,7 @@
 #include "panels/linea.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
+#include "render/primitivas.h"
 #include "reports/guardado.h"
 #include "scene/fichero.h"
 
@@ -307,7 +308,7 @@ void guardainforme()
 {
     botones |= BOTON_INFORME;
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    SDL_Flip(pantalla);
+    muestrapantalla();
     if (eligenombre("CSV files", "*.csv", "csv")) escribeinforme();
     tiempo = 0;
 }

@@ -13,6 +13,7 @@
 #include "panels/calendarios.h"
 #include "panels/linea.h"
 #include "platform/archivo.h"
+#include "platform/lectura.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -63,7 +64,7 @@ static void atiendeordenabrir()
     restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
                    LINEA_ESTADO.alto);
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     abredialogo();
 }
 
@@ -97,7 +98,7 @@ static void esperaescena()
         pintafondocompleto();
         pintabotonera();
         if (avisodialogo[0]) avisa(avisodialogo);
-        SDL_Flip(pantalla);
+        muestrapantalla();
         if (esperaorden()) salconerror(nullptr);
         if (!dialogoelegido || nombre_arch_reg[0] == 0) {
             botones = 0;
@@ -107,9 +108,13 @@ static void esperaescena()
     }
 }
 
-static void descartabuffer()
+// The chosen file, open from an accepted read attempt until the scene has been read from it.
+static int32_t archivoaceptado = -1;
+
+static void descartaarchivo()
 {
-    std::free(punt1);
+    cierralectura(archivoaceptado);
+    archivoaceptado = -1;
     punt1 = nullptr;
     punt4 = nullptr;
     dimreg = 0;
@@ -117,39 +122,44 @@ static void descartabuffer()
 
 static ResultadoLectura rechaza(uint8_t codigo)
 {
-    descartabuffer();
+    descartaarchivo();
     onerrorexit(codigo, MODO_AVISO);
     botones = 0;
     return LECTURA_RECHAZADA;
 }
 
-// What can be a scene, checked before anything is allocated for it: a readable regular file
-// (else code 4: a FIFO, a device or a directory is never opened for reading) no longer than a
-// scene can be (else code 5). 0 with the length in *largo when it passes.
-static uint8_t compruebaarchivo(const char* nombre, int32_t* largo)
+// The checks of a file: the three of its first bytes, then that it holds what its head
+// promises. Only the head is read whole; the frame index is read entry by entry.
+static uint8_t compruebacontenido(int32_t archivo, int32_t largo)
 {
-    int64_t medido = midearchivo(nombre);
-    if (medido < 0) return ERROR_ABRIR;
-    if (medido > LARGO_MAXIMO_ESCENA) return ERROR_DANADO;
-    *largo = int32_t(medido);
-    return 0;
+    uint8_t* cabeza = static_cast<uint8_t*>(std::calloc(OFS_DATOS, 1));
+    if (!cabeza) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
+    int64_t leidos = leetrozo(archivo, 0, cabeza, OFS_DATOS);
+    uint8_t r = compruebacabeza(cabeza, int32_t(leidos), largo, TIPO_MAXIMO, nullptr);
+    archivoescena = archivo;
+    dimreg = largo;
+    if (r == 0 && !compruebaescena(cabeza, largo)) r = ERROR_DANADO;
+    archivoescena = -1;
+    std::free(cabeza);
+    return r;
 }
 
-// Reads, validates and keeps the chosen file; recarga picks the fatal form of code 4.
+// Opens, measures and checks the chosen file, and keeps it open when it is accepted: only a
+// readable regular file (else code 4, fatal on a reload: a FIFO, a device or a directory is
+// never read) no longer than a scene can be (else code 5) whose contents pass the checks.
 static ResultadoLectura intentalectura(bool recarga)
 {
-    descartabuffer();
-    int32_t largo = 0;
-    uint8_t fallo = compruebaarchivo(nombre_arch_reg, &largo);
-    if (fallo == ERROR_ABRIR && recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
-    if (fallo != 0) return rechaza(fallo);
-    punt1 = static_cast<uint8_t*>(std::malloc(largo > 0 ? size_t(largo) : 1));
-    if (!punt1) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
-    punt4 = reinterpret_cast<uint32_t*>(punt1);
-    dimreg = largo;
-    uint8_t r = vuelcareg(punt1, dimreg, nombre_arch_reg, TIPO_MAXIMO);
-    if (r == 1) return rechaza(ERROR_ABRIR);
-    if (r != 0 || !compruebaestructura(punt1, dimreg)) return rechaza(ERROR_DANADO);
+    descartaarchivo();
+    int64_t medido = -1;
+    int32_t archivo = abrelectura(nombre_arch_reg, &medido);
+    if (archivo < 0) {
+        if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
+        return rechaza(ERROR_ABRIR);
+    }
+    archivoaceptado = archivo;
+    if (medido > LARGO_MAXIMO_ESCENA) return rechaza(ERROR_DANADO);
+    if (compruebacontenido(archivo, int32_t(medido)) != 0) return rechaza(ERROR_DANADO);
+    dimreg = int32_t(medido);
     return LECTURA_ACEPTADA;
 }
 
@@ -203,7 +213,8 @@ static void iniciaescena(bool arranque)
     botones = 0;
     if (arranque) pintabotonera();
     muestracargando();
-    cargaescena(punt1, dimreg);
+    cargaescenaarchivo(archivoaceptado, dimreg);
+    descartaarchivo();
     pintamodelo();
     pintaprimerapantalla();
 }
@@ -241,12 +252,12 @@ static void reiniciaescena()
     reiniciainterfaz();
     reiniciamotor();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
     reiniciacapas();
-    descartabuffer();
+    descartaarchivo();
     pintafondocompleto();
     pintabotonera();
-    SDL_Flip(pantalla);
+    muestrapantalla();
 }
 
 void protocolocarga()

@@ -9,13 +9,31 @@
 
 #include <cstring>
 
+// The scene record, the calendar and the hour map, all read through leedatos.
+static void llenaescena()
+{
+    reiniciamotor();
+    std::memset(datosini, 0, sizeof datosini);
+    leedatos(0, reinterpret_cast<uint8_t*>(datosini), TAM_DATOSINI);
+    iniciaseleccion();
+    llenamapahoras();
+}
+
 void cargaescena(uint8_t* datos, int32_t largo)
 {
+    archivoescena = -1;
     punt1 = datos;
     punt4 = reinterpret_cast<uint32_t*>(datos);
     dimreg = largo;
-    reiniciamotor();
-    std::memcpy(datosini, punt1, TAM_DATOSINI);
-    iniciaseleccion();
-    llenamapahoras();
+    llenaescena();
+}
+
+void cargaescenaarchivo(int32_t archivo, int32_t largo)
+{
+    archivoescena = archivo;
+    punt1 = nullptr;
+    punt4 = nullptr;
+    dimreg = largo;
+    llenaescena();
+    archivoescena = -1;
 }

@@ -3,6 +3,7 @@
 #include "scene/fichero.h"
 
 #include "platform/archivo.h"
+#include "platform/lectura.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,8 @@ uint8_t* pdatiniu8 = reinterpret_cast<uint8_t*>(datosini);     // the record as 
 
 uint8_t* punt1 = nullptr;   // the whole file of the current scene
 uint32_t* punt4 = nullptr;  // punt1 as 32-bit values
-int32_t dimreg = 0;         // bytes in punt1
+int32_t dimreg = 0;
+int32_t archivoescena = -1;  // bytes in punt1
 
 enum : int32_t {
     BYTE_FIRMA = 0,   // last byte of the signature check
@@ -118,9 +120,27 @@ uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t
     return r;
 }
 
+// Index entries of a file wholly in memory, and of the scene file being loaded.
+typedef bool (*LeeEntrada)(const uint8_t* buffer, int64_t donde, uint32_t* valor);
+
+static bool entradaenmemoria(const uint8_t* buffer, int64_t donde, uint32_t* valor)
+{
+    *valor = uint32_t(leeint32(buffer, donde));
+    return true;
+}
+
+static bool entradaescena(const uint8_t* buffer, int64_t donde, uint32_t* valor)
+{
+    (void)buffer;
+    uint8_t b[4];
+    if (leedatos(donde, b, 4) != 4) return false;
+    std::memcpy(valor, b, 4);
+    return true;
+}
+
 // Every day with frames of a month with frames must find its index entry and its first frame
 // inside the file.
-static bool indicecabe(const uint8_t* buffer, int32_t largo)
+static bool indicecabe(const uint8_t* buffer, int32_t largo, LeeEntrada leeentrada)
 {
     int64_t total = 0;
     for (int32_t m = 0; m < MESES; m++) total += leeint32(buffer, OFS_CUADROSMES + 4 * m);
@@ -134,8 +154,10 @@ static bool indicecabe(const uint8_t* buffer, int32_t largo)
             int32_t c = leeint32(buffer, OFS_CUADROSDIA + 4 * (DIAS * m + d));
             if (c > 0) {
                 int64_t donde = OFS_DATOS + 4 * entrada;
+                uint32_t primero;
                 if (entrada < 0 || donde + 4 > largo) return false;
-                if (uint32_t(leeint32(buffer, donde)) >= uint32_t(largo)) return false;
+                if (!leeentrada(buffer, donde, &primero) || primero >= uint32_t(largo))
+                    return false;
             }
             entrada += c;
         }
@@ -144,17 +166,37 @@ static bool indicecabe(const uint8_t* buffer, int32_t largo)
     return true;
 }
 
-bool compruebaestructura(const uint8_t* buffer, int32_t largo)
+static bool estructuracabe(const uint8_t* buffer, int32_t largo, LeeEntrada leeentrada)
 {
     if (largo < OFS_DATOS) return false;
     int32_t tipo = leeint32(buffer, OFS_TIPO);
     if (tipo == TIPO_MAPA) return int64_t(largo) >= int64_t(OFS_DATOS) + TAM_MAPA_GUARDADO;
-    if (tipo == TIPO_CUADROS) return indicecabe(buffer, largo);
+    if (tipo == TIPO_CUADROS) return indicecabe(buffer, largo, leeentrada);
     return true;
+}
+
+bool compruebaestructura(const uint8_t* buffer, int32_t largo)
+{
+    return estructuracabe(buffer, largo, entradaenmemoria);
+}
+
+bool compruebaescena(const uint8_t* cabeza, int32_t largo)
+{
+    return estructuracabe(cabeza, largo, entradaescena);
 }
 
 void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta)
 {
     if (cuenta <= 0) return;
     std::memcpy(destino, buffer + tamregistro + 8, size_t(cuenta) * sizeof(uint32_t));
+}
+
+int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos)
+{
+    if (pos < 0 || pos >= dimreg || cuantos <= 0) return 0;
+    int64_t n = dimreg - pos < cuantos ? dimreg - pos : cuantos;
+    if (archivoescena >= 0) return leetrozo(archivoescena, pos, destino, n);
+    if (!punt1) return 0;
+    std::memcpy(destino, punt1 + pos, size_t(n));
+    return n;
 }

@@ -38,9 +38,13 @@ extern uint32_t datosini[TAM_DATOSINI / 4];  // the scene record: the file's fir
 extern int32_t* puntdatosini;                // datosini as 32-bit integers
 extern uint8_t* pdatiniu8;                   // datosini as bytes
 
-extern uint8_t* punt1;   // the whole scene data file, kept until the next load
-extern uint32_t* punt4;  // the same buffer as 32-bit integers
-extern int32_t dimreg;   // length of the file in punt1
+// The file of the scene being loaded: bytes in memory (punt1), or the open file read piece by
+// piece (archivoescena). The viewer's loader reads from the file and keeps nothing of it once
+// the hour map is filled; tests, the fuzz target and the benchmarks hand in memory.
+extern uint8_t* punt1;         // the scene file in memory, or null
+extern uint32_t* punt4;        // the same buffer as 32-bit integers
+extern int32_t dimreg;         // length of the scene file
+extern int32_t archivoescena;  // the open scene file, or -1
 
 // Fields of the scene record (little-endian, read through puntdatosini). A month above 11 or a
 // day above 30 reads as 0, so a broken reference day never leaves the tables.
@@ -67,5 +71,12 @@ uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, 
 // type 1 whose frame index (one uint32 per frame of the month counts) does not fit, or where a
 // day with frames finds its index entry or its first frame's offset outside the file.
 bool compruebaestructura(const uint8_t* buffer, int32_t largo);
+// Checks what compruebaestructura checks on a scene file being loaded from disk: cabeza holds
+// its head (OFS_DATOS bytes, or all of a shorter file), the frame index is read through
+// leedatos.
+bool compruebaescena(const uint8_t* cabeza, int32_t largo);
+// Up to cuantos bytes of the loaded scene's file from offset pos into destino; returns how many
+// (fewer at the end of the file). Several threads may read at once.
+int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos);
 // Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
 void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta);

@@ -23,6 +23,7 @@ inline void abrepantallaprueba()
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
     pantalla = SDL_SetVideoMode(ANCHO_PANTALLA, ALTO_PANTALLA, BPP_PANTALLA, SDL_SWSURFACE);
     ASSERT_NE(pantalla, nullptr) << SDL_GetError();
+    ponpantalla(pantalla, nullptr);
     ASSERT_EQ(TTF_Init(), 0);
     fuente = TTF_OpenFont(FUENTE_PRUEBA, 10);
     fuente24 = TTF_OpenFont(FUENTE_PRUEBA, 24);

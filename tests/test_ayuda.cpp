@@ -17,7 +17,7 @@ using Turno = std::vector<SDL_Event>;
 
 static std::vector<Turno> guion;   // what the user does in each turn
 static size_t turno;               // flips seen so far
-static std::vector<Vista> vistas;  // the screen at each flip
+static std::vector<Vista> vistas;  // the screen each time it is shown
 static bool grabando;              // help mode is being driven
 static int fallacreacion;          // the n-th surface made from now on fails; 0 none
 
@@ -75,15 +75,15 @@ static SDL_Event cierre()
 // The library's own functions under the names the linker's --wrap gives them, and the
 // stand-ins it sends every call to.
 extern "C" {
-int __real_SDL_Flip(SDL_Surface* s);
+void __real__Z15muestrapantallav();  // muestrapantalla()
 SDL_Surface* __real_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,
                                          Uint32 b, Uint32 a);
 
-// Every flip: record the screen, then queue the next turn's events.
-int __wrap_SDL_Flip(SDL_Surface* s)
+// Every showing of the screen: record it, then queue the next turn's events.
+void __wrap__Z15muestrapantallav()
 {
-    if (grabando && s == pantalla) {
-        vistas.push_back(tomavista(s));
+    if (grabando) {
+        vistas.push_back(tomavista(pantalla));
         if (turno < guion.size()) {
             for (SDL_Event e : guion[turno]) SDL_PushEvent(&e);
         } else if (turno == guion.size() + TURNOS_DE_SOBRA) {
@@ -93,7 +93,7 @@ int __wrap_SDL_Flip(SDL_Surface* s)
         }
         turno++;
     }
-    return __real_SDL_Flip(s);
+    __real__Z15muestrapantallav();
 }
 
 SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Uint32 r, Uint32 g,

@@ -5,6 +5,7 @@
 
 #include "app/bucle.h"
 #include "app/estado.h"
+#include "app/layout.h"
 #include "render/capas.h"
 #include "render/vista.h"
 
@@ -141,4 +142,96 @@ TEST_F(Bucle, CloseRequestEndsTheLoopAfterTheCurrentFrame)
     SDL_PushEvent(&e);
     EXPECT_TRUE(cuadroprincipal());
     EXPECT_FALSE(cuadroprincipal());
+}
+
+// ---- what reaches the window ----------------------------------------------------------------
+
+// Frames with nothing new leave the window alone; a readout with new figures is sent.
+TEST_F(Bucle, NothingIsSentWhileNothingChangesAndTheReadoutIsSentWhenItsFiguresChange)
+{
+    mueve(400, 300);
+    cuadroprincipal();
+    cuadroprincipal();
+    const uint32_t antes = enviospantalla;
+    for (int i = 0; i < 5; i++) cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes) << "pointer resting on the model";
+    const int sombra = cuentacolor(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, GRAFICA_ANCHO,
+                                   DIAGRAMA_ALTO, palrgb[PAL_CELDA_SOMBRA]);
+    ponsombra(400, 300, PRUEBA_ORTO,
+              PRUEBA_ORTO + PRUEBA_LUZ);  // the point is now in shade all day
+    cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes + 1);
+    EXPECT_GT(cuentacolor(pantalla, POS_DIAGRAMA.x, POS_DIAGRAMA.y, GRAFICA_ANCHO, DIAGRAMA_ALTO,
+                          palrgb[PAL_CELDA_SOMBRA]),
+              sombra + 100)
+        << "the hour diagram shows the shade";
+    EXPECT_FLOAT_EQ(estad[0][12][0], 12 * float(PRUEBA_LUZ));
+    mueve(401, 300);
+    cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes + 2) << "a new pixel";
+    EXPECT_STREQ(texto, "x:401 y:299");
+    mueve(900, 100);  // off the model and off the link: nothing to draw
+    cuadroprincipal();
+    cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes + 2);
+}
+
+// Something else drawn over the readout is drawn over again by the next readout, as when the
+// readout ran every frame.
+TEST_F(Bucle, AReadoutDrawnOverIsRedrawn)
+{
+    mueve(400, 300);
+    cuadroprincipal();
+    const uint32_t resumen = GetPixel(pantalla, RESUMEN.x + 5, RESUMEN.y + 5);
+    const uint32_t diagrama = GetPixel(pantalla, 830, 560);
+    Pinta_Rectangulo(pantalla, 380, 500, 640, 240, int32_t(MARCA));
+    cuadroprincipal();
+    EXPECT_EQ(GetPixel(pantalla, RESUMEN.x + 5, RESUMEN.y + 5), resumen);
+    EXPECT_EQ(GetPixel(pantalla, 830, 560), diagrama);
+    Pinta_Rectangulo(pantalla, 100, 100, 20, 20, int32_t(MARCA));  // elsewhere: no redraw needed
+    const uint32_t antes = enviospantalla;
+    cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes + 1) << "only the square is sent";
+    cuadroprincipal();
+    EXPECT_EQ(enviospantalla, antes + 1);
+}
+
+static int32_t pixelesdistintos(SDL_Surface* ventana)
+{
+    int32_t n = 0;
+    for (int y = 0; y < pantalla->h; y++)
+        for (int x = 0; x < pantalla->w; x++) {
+            uint32_t v;
+            std::memcpy(&v, static_cast<uint8_t*>(ventana->pixels) + y * ventana->pitch + 4 * x, 4);
+            n += v != GetPixel(pantalla, x, y);
+        }
+    return n;
+}
+
+// A window at a 32-bit display depth gets every pixel drawn, frame after frame: pointer
+// moves, the link's hover, a deferred recomputation of the model view.
+TEST_F(Bucle, AWindowAtTheDisplaysDepthShowsWhatWasDrawn)
+{
+    SDL_Surface* ventana = SDL_CreateRGBSurface(SDL_SWSURFACE, pantalla->w, pantalla->h, 32,
+                                                0xFF0000, 0xFF00, 0xFF, 0);
+    ASSERT_NE(ventana, nullptr);
+    ponpantalla(pantalla, ventana);
+    marcapantalla(pantalla, 0, 0, pantalla->w, pantalla->h);
+    muestrapantalla();
+    ASSERT_EQ(pixelesdistintos(ventana), 0);
+    ponsombra(200, 100, PRUEBA_ORTO + 1, PRUEBA_ORTO + 3);
+    const int pasos[][2] = {{200, 100}, {200, 100}, {900, 760}, {811, 760},
+                            {900, 740}, {10, 590},  {799, 0}};
+    for (const auto& p : pasos) {
+        mueve(p[0], p[1]);
+        cuadroprincipal();
+        EXPECT_EQ(pixelesdistintos(ventana), 0) << p[0] << "," << p[1];
+    }
+    tiempo1 = 1;
+    espera = 1;
+    for (int i = 0; i < int(CUADROS_HORAS) + 1; i++) cuadroprincipal();
+    EXPECT_EQ(tiempo1, 0u) << "the model view was recoloured";
+    EXPECT_EQ(pixelesdistintos(ventana), 0);
+    ponpantalla(pantalla, nullptr);
+    SDL_FreeSurface(ventana);
 }

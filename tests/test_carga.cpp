@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -207,9 +208,21 @@ private:
     }
 };
 
+// Open file descriptors of the process.
+static int descriptores()
+{
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return -1;
+    int n = 0;
+    while (readdir(d)) n++;
+    closedir(d);
+    return n;
+}
+
 TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
 {
     preparaselector({});
+    const int abiertos = descriptores();
     std::string danado = haceescena("firma.olu", "--roto firma");
     std::string corto = haceescena("corto.olu", "--roto truncado:100000");
     std::string valida = haceescena("valida.olu", "--tipo 2");
@@ -228,6 +241,8 @@ TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
     EXPECT_EQ(leecampo(OFS_TIPO), TIPO_MAPA);
     EXPECT_STREQ(nombre_arch_reg, valida.c_str());
     EXPECT_GT(fondo, 0);  // the stored map's background is counted
+    EXPECT_EQ(descriptores(), abiertos) << "no refused or loaded file stays open";
+    EXPECT_EQ(punt1, nullptr);
 }
 
 // A notice goes only with a release on its close box: one pixel outside it on any side does

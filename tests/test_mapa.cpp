@@ -3,6 +3,9 @@
 // view statistics.
 #include "motor_prueba.h"
 
+#include "platform/lectura.h"
+#include "scene/escena.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,6 +181,127 @@ TEST(Decodificador, MatchesThePlainDecoderOnCutAndMisdirectedFiles)
     comparaconreferencia(cortado, "cut at two thirds");
     Bytes justo(f.begin(), f.begin() + lee32(f, OFS_DATOS + 4) + 5);
     comparaconreferencia(justo, "cut five bytes into the second frame");
+}
+
+// ---- months on several threads against one thread --------------------------------------------
+
+struct Decodificado {
+    std::vector<uint32_t> mapa;
+    std::vector<int32_t> luz;
+    int32_t fondo;
+    int32_t avisos;
+};
+
+static Decodificado decodificacon(const Bytes& f, uint32_t hilos)
+{
+    cargaprueba(f);  // record and calendar; the map it fills is thrown away
+    iniciamapas();
+    testing::internal::CaptureStdout();
+    decodificacuadros(hilos);
+    Decodificado d;
+    d.avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+    d.mapa.assign(pmapahoras, pmapahoras + size_t(MESES) * PIXELES_MODELO);
+    d.luz.assign(&mapapixel[0][0], &mapapixel[0][0] + PIXELES_MODELO);
+    d.fondo = fondo;
+    return d;
+}
+
+// Every month with two random days, so that many months run at once.
+static Bytes escenadocemeses(uint32_t semilla, bool conerrores)
+{
+    std::mt19937 azar(semilla);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    std::vector<DiaPrueba> dias;
+    for (uint8_t m = 0; m < MESES; m++)
+        for (uint8_t d : {uint8_t(azar() % 14), uint8_t(14 + azar() % 14)}) {
+            DiaPrueba dia = {m, d, {}};
+            for (int32_t k = 0; k < 1 + int32_t(azar() % 3); k++)
+                dia.cuadros.push_back(cuadroazar(&azar, conerrores));
+            dias.push_back(dia);
+        }
+    return escenacuadros(cabeza, dias);
+}
+
+TEST(Decodificador, SeveralThreadsGiveWhatOneThreadGives)
+{
+    Bytes sucia = escenadocemeses(7, true);
+    struct Caso {
+        const char* que;
+        Bytes escena;
+    };
+    const Caso casos[] = {
+        {"twelve clean months", escenadocemeses(5, false)},
+        {"twelve months with format errors", sucia},
+        {"cut in the middle of a month",
+         Bytes(sucia.begin(), sucia.begin() + int64_t(sucia.size()) / 2)},
+        {"three months, errors", escenaazar(2, true, nullptr)},
+    };
+    for (const Caso& c : casos) {
+        Decodificado uno = decodificacon(c.escena, 1);
+        for (uint32_t hilos : {2u, 5u, 12u}) {
+            Decodificado varios = decodificacon(c.escena, hilos);
+            EXPECT_TRUE(varios.mapa == uno.mapa) << c.que << ", " << hilos << " threads";
+            EXPECT_TRUE(varios.luz == uno.luz) << c.que << ", " << hilos << " threads";
+            EXPECT_EQ(varios.fondo, uno.fondo) << c.que;
+            EXPECT_EQ(varios.avisos, uno.avisos) << c.que;
+        }
+    }
+    // The one-thread decode is itself the plain decoder's result.
+    Referencia r = decodificareferencia(sucia);
+    Decodificado uno = decodificacon(sucia, 1);
+    EXPECT_TRUE(uno.mapa == r.mapa);
+    EXPECT_TRUE(uno.luz == r.luz);
+    EXPECT_EQ(uno.fondo, r.fondo);
+    EXPECT_EQ(uno.avisos, r.avisos);
+    EXPECT_GT(r.fondo, 0) << "the scenes have background to settle";
+    EXPECT_GT(r.avisos, 0);
+}
+
+// The loader reads the scene from its open file while it fills the hour map; what it fills is
+// what the whole file in memory gives, cut and broken files included.
+TEST(Decodificador, AFileReadPieceByPieceGivesWhatItsBytesInMemoryGive)
+{
+    Bytes sucia = escenadocemeses(9, true);
+    Bytes mapa = escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), nullptr);
+    for (size_t i = 0; i < 1000; i++) mapa[OFS_DATOS + 4 * i * 997] = uint8_t(i | 0x80);
+    struct Caso {
+        const char* que;
+        Bytes escena;
+    };
+    const Caso casos[] = {
+        {"frames with format errors", sucia},
+        {"frames cut in the middle",
+         Bytes(sucia.begin(), sucia.begin() + int64_t(sucia.size()) / 2)},
+        {"stored map", mapa},
+    };
+    for (const Caso& c : casos) {
+        testing::internal::CaptureStdout();
+        cargaprueba(c.escena);
+        Decodificado memoria;
+        memoria.avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+        memoria.mapa.assign(pmapahoras, pmapahoras + size_t(MESES) * PIXELES_MODELO);
+        memoria.luz.assign(&mapapixel[0][0], &mapapixel[0][0] + PIXELES_MODELO);
+        memoria.fondo = fondo;
+        std::string ruta = escribetemporal(c.escena, "pieza.olu");
+        int64_t largo = 0;
+        int32_t archivo = abrelectura(ruta.c_str(), &largo);
+        ASSERT_GE(archivo, 0);
+        ASSERT_EQ(largo, int64_t(c.escena.size()));
+        testing::internal::CaptureStdout();
+        cargaescenaarchivo(archivo, int32_t(largo));
+        int32_t avisos = cuentaavisos(testing::internal::GetCapturedStdout());
+        cierralectura(archivo);
+        std::remove(ruta.c_str());
+        EXPECT_EQ(archivoescena, -1);
+        EXPECT_EQ(punt1, nullptr) << "nothing of the file is kept";
+        size_t cabeza = std::min(c.escena.size(), size_t(TAM_DATOSINI));
+        EXPECT_EQ(std::memcmp(datosini, c.escena.data(), cabeza), 0) << c.que;
+        EXPECT_EQ(std::memcmp(pmapahoras, memoria.mapa.data(), sizeof mapahoras), 0) << c.que;
+        EXPECT_EQ(std::memcmp(mapapixel, memoria.luz.data(), sizeof mapapixel), 0) << c.que;
+        EXPECT_EQ(fondo, memoria.fondo) << c.que;
+        EXPECT_EQ(avisos, memoria.avisos) << c.que;
+    }
+    EXPECT_EQ(pmapahoras[997], uint32_t(0x81)) << "the stored map is read as stored";
 }
 
 // ---- run-length rules -----------------------------------------------------------------------
