@@ -251,6 +251,17 @@ static void seleccionadatos()
     }
 }
 
+// Every day shown selected enters the segment counts, so that the figures cover the days the
+// calendars show and a later deselection takes away a day that was counted. The reference day
+// is counted even when it has no frames of its own.
+static void cuentadiasiniciales(uint8_t r)
+{
+    for (uint8_t s = 0; s < 2; s++) {
+        for (uint8_t d = 0; d < DIAS; d++)
+            if (onscrdias[s][d] == 1 || d == r) numdiasportramo(d, 1, s);
+    }
+}
+
 void iniciaseleccion()
 {
     ponhorainicial(HORAS_DIA);
@@ -271,8 +282,7 @@ void iniciaseleccion()
     maskhoras[0] = maskhoras[1] = actualizamaskhoras(horastope[0], horastope[1]);
     cargamaskanual();
     uint8_t r = uint8_t(uint32_t(diareferencia()) - 1u);
-    numdiasportramo(r, 1, 0);
-    numdiasportramo(r, 1, 1);
+    cuentadiasiniciales(r);
     onscrdiastomask(0);
     onscrdiastomask(1);
     for (uint8_t m = 0; m < MESES; m++) {
