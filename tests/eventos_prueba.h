@@ -7,6 +7,7 @@
 
 #include "app/bucle.h"
 #include "app/estado.h"
+#include "app/layout.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -57,9 +58,27 @@ inline void empuja(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
 inline void mueve(int x, int y, uint8_t botones = 0) { empuja(movimiento(x, y, botones)); }
 inline void pulsa(SDLKey k) { empuja(tecla(k)); }
 
+// One event per frame, as a user's hand gives them.
+inline void pasaevento(SDL_Event e)
+{
+    empuja(e);
+    cuadroprincipal();
+}
+
 inline void cuadros(int n)
 {
     for (int i = 0; i < n; i++) cuadroprincipal();
+}
+
+// A pixel inside the cell of month m (0-11) or day d (1-31) of calendar k (0 the main one, 1
+// the area's), clear of its label.
+inline constexpr Punto celdames(int32_t k, int32_t m)
+{
+    return {448 * k + 32 * (m / 4) + 2, 656 + 16 * (m % 4) + 14};
+}
+inline constexpr Punto celdadia(int32_t k, int32_t d)
+{
+    return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
 }
 
 inline void vaciaeventos()

@@ -10,7 +10,6 @@ escena="$2"
 
 arrancavisorconescena --tipo 2 --dias 15
 
-mueve() { xdotool mousemove --window "$ventana" "$1" "$2" 2>/dev/null; sleep 0.15; }
 falla() { echo "gestos_xvfb: $1"; exit 1; }
 
 antes="$(pixel 400 300)"

@@ -65,12 +65,7 @@ XDG_DATA_DIRS="$datos" PATH="$p/bin:$PATH" gio open "$tmp/estudio renombrado"
 esperaventana || falla "gio open started no viewer"
 pid_visor="$(pgrep -f -x "ombralumina-visor $tmp/estudio renombrado" | head -1)"
 [ -n "$pid_visor" ] || falla "the viewer was not started on the scene"
-dibujada=""
-for _ in $(seq 100); do
-  if [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; then dibujada=1; break; fi
-  sleep 0.2
-done
-[ -n "$dibujada" ] || falla "the scene opened from the desktop was not drawn"
+esperaque coloreada || falla "the scene opened from the desktop was not drawn"
 kill -TERM "$pid_visor"
 
 # Manual pages: man renders each without complaint; the viewer's names every key and control.

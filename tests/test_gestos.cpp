@@ -29,13 +29,6 @@ protected:
     }
 };
 
-// One event per frame, as a user's hand gives them.
-static void pasaevento(SDL_Event e)
-{
-    empuja(e);
-    cuadroprincipal();
-}
-
 // Press at the first point, drag through the others with the left button held, release.
 static void arrastra(const std::vector<Punto>& camino)
 {

@@ -55,12 +55,6 @@ arranca() {
   pid_visor=$!
   esperaventana
 }
-espera() {  # waits up to 20 s for a test to hold
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.2; done
-  return 1
-}
-# A drawn scene has its colour scale under the sliders; the waiting screen has plain ground.
-coloreada() { [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; }
 cierra() {
   kill -TERM "$pid_visor"
   wait "$pid_visor" || true
@@ -68,7 +62,7 @@ cierra() {
 }
 
 arranca "$carpeta" -- "$nombre"
-espera coloreada || falla "the named scene was not drawn"
+esperaque coloreada || falla "the named scene was not drawn"
 [ ! -e "$tmp/elegido" ] || falla "the chooser ran although a scene was named"
 cierra
 
@@ -80,7 +74,7 @@ hay_aviso() { [ "$(pixel 400 12)" = "$CARA" ]; }
 sin_aviso() { [ "$(pixel 400 12)" != "$CARA" ]; }
 for caso in danado.olu no-existe.olu "./$largo.olu"; do
   arranca "$tmp" "$caso"
-  espera hay_aviso || falla "$caso: no notice"
+  esperaque hay_aviso || falla "$caso: no notice"
   if [ "$caso" = danado.olu ]; then alto="$CARA"; else alto="$(pixel 400 40)"; fi
   [ "$(pixel 400 40)" = "$alto" ] || falla "$caso: the wrong notice"
   [ "$caso" = danado.olu ] || [ "$(pixel 400 40)" != "$CARA" ] || falla "$caso: the damaged-file notice"
@@ -88,10 +82,10 @@ for caso in danado.olu no-existe.olu "./$largo.olu"; do
   sleep 0.5
   ! coloreada || falla "$caso: a scene was drawn"
   xdotool mousemove --window "$ventana" 778 15 click 1 2>/dev/null
-  espera sin_aviso || falla "$caso: the notice did not close"
+  esperaque sin_aviso || falla "$caso: the notice did not close"
   [ ! -e "$tmp/elegido" ] || falla "$caso: the chooser ran before o"
   xdotool key --window "$ventana" o 2>/dev/null
-  espera coloreada || falla "$caso: o did not load the chosen scene"
+  esperaque coloreada || falla "$caso: o did not load the chosen scene"
   [ -e "$tmp/elegido" ] || falla "$caso: the chooser did not run"
   cierra
 done

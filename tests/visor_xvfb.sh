@@ -16,7 +16,7 @@ xdotool key --window "$ventana" o 2>/dev/null
 esperapixel 400 300 "$antes" || { echo "the scene was not drawn"; exit 1; }
 
 # The scale bar has colour, and the pointer readout shows coordinates in the status line.
-[ "$(pixel 12 617)" != "$(pixel 12 612)" ] || { echo "no colour scale"; exit 1; }
+coloreada || { echo "no colour scale"; exit 1; }
 coordenadas="50x19+974+748"
 xdotool mousemove --window "$ventana" 100 50 2>/dev/null
 sleep 1

@@ -35,9 +35,13 @@ esperaventana() {
   ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
 }
 
-# Starts the viewer with the settings given (NAME=VALUE ...), its output in $tmp/salida.
+# Starts the viewer with the settings given (NAME=VALUE ...) and, after --, its arguments; its
+# output in $tmp/salida.
 arrancavisor() {
-  env "$@" "$visor" > "$tmp/salida" 2>&1 &
+  local ajustes=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do ajustes+=("$1"); shift; done
+  [ $# -eq 0 ] || shift
+  env "${ajustes[@]}" "$visor" "$@" > "$tmp/salida" 2>&1 &
   pid_visor=$!
   esperaventana
 }
@@ -64,6 +68,9 @@ compruebacierre() {
   [ "$codigo" -eq 0 ] || { echo "exit code $codigo"; cat "$tmp/salida"; exit 1; }
 }
 
+# The pointer to (X, Y) in the window, and a moment for the viewer to follow it.
+mueve() { xdotool mousemove --window "$ventana" "$1" "$2" 2>/dev/null; sleep 0.15; }
+
 # ImageMagick by its full path: another convert may come first on PATH.
 captura() { /usr/bin/import -window root "$tmp/captura.png"; }
 # Keeps the last screenshot under a name, when the script was given a folder for them.
@@ -79,6 +86,15 @@ distintos() {
   /usr/bin/convert "$1" -crop "$3" +repage "$tmp/a.png"
   /usr/bin/convert "$2" -crop "$3" +repage "$tmp/b.png"
   /usr/bin/compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true
+}
+
+# A drawn scene has its colour scale under the sliders; the waiting screen has plain ground.
+coloreada() { [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; }
+
+# Waits (up to 20 s) for a command to succeed.
+esperaque() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.2; done
+  return 1
 }
 
 # Waits (up to 20 s) until the pixel at (X, Y) differs from the value given.
