@@ -2,6 +2,7 @@
 // on the tool's command line give the same report byte for byte; every refused selection; the
 // grids read back through GDAL against the per-point queries on every pixel; the shares below
 // a minimum against the pixels marked on the viewer's layers and its status line.
+#include "archivos_prueba.h"
 #include "eventos_prueba.h"
 
 #include "engine/areas.h"
@@ -35,20 +36,6 @@ static const std::string DIR =
     std::string(OMBRA_BINARY_DIR) + "/prueba_herramienta_informe_" + std::to_string(getpid());
 static const std::string HERRAMIENTA = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-informe";
 static const char* const FECHA_FIJA = "1700000000";  // Tue Nov 14 22:13:20 2023 UTC
-
-static std::string lee(const std::string& archivo)
-{
-    std::ifstream f(archivo, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-static bool existe(const std::string& archivo)
-{
-    struct stat st;
-    return stat(archivo.c_str(), &st) == 0;
-}
 
 // Runs a command with its standard output and error into files; returns its exit code.
 static int ejecuta(const std::string& orden, std::string* salida = nullptr,
