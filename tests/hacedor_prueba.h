@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,4 +66,25 @@ inline uint32_t le32(const Fichero& f, size_t ofs)
 {
     return (uint32_t)f[ofs] | (uint32_t)f[ofs + 1] << 8 | (uint32_t)f[ofs + 2] << 16 |
            (uint32_t)f[ofs + 3] << 24;
+}
+
+// One frame from pos into luz (scan order, bottom row first), counting the length sizes seen in
+// tamanos[1..3] when given; returns the position after the frame, or 0 on a bad length or a
+// short file.
+inline size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz, int* tamanos = nullptr)
+{
+    int hecho = 0;
+    while (hecho < PIXELES) {
+        if (pos >= f.size()) return 0;
+        int tipo = f[pos] >> 6;
+        if (tipo == 0 || pos + tipo >= f.size()) return 0;
+        uint32_t largo = f[pos] & 0x3F;
+        for (int i = 1; i < tipo; i++) largo = largo << 8 | f[pos + i];
+        if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
+        if (tamanos) tamanos[tipo]++;
+        std::memset(luz + hecho, f[pos + tipo], largo);
+        hecho += (int)largo;
+        pos += tipo + 1;
+    }
+    return pos;
 }

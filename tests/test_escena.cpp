@@ -56,26 +56,6 @@ size_t totalcuadros(const Fichero& f)
     return n;
 }
 
-// One frame from pos into luz (scan order, bottom row first). Counts the length sizes seen in
-// tamanos[1..3]; returns the position after the frame, or 0 on a bad length or a short file.
-size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz, int* tamanos)
-{
-    int hecho = 0;
-    while (hecho < PIXELES) {
-        if (pos >= f.size()) return 0;
-        int tipo = f[pos] >> 6;
-        if (tipo == 0 || pos + tipo >= f.size()) return 0;
-        uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < tipo; i++) largo = largo << 8 | f[pos + i];
-        if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
-        tamanos[tipo]++;
-        std::memset(luz + hecho, f[pos + tipo], largo);
-        hecho += (int)largo;
-        pos += tipo + 1;
-    }
-    return pos;
-}
-
 struct Decodificado {
     std::vector<uint32_t> mapa;  // month, screen row from the top, x: the stored-map layout
     int tamanos[4];

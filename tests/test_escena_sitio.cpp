@@ -266,24 +266,6 @@ std::string textorejilla(const Rejilla& r, const std::string& esquina = "corner"
     return s.str();
 }
 
-// One frame from pos into luz (scan order, bottom row first); the position after it, 0 if bad.
-size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz)
-{
-    int hecho = 0;
-    while (hecho < PIXELES) {
-        if (pos >= f.size()) return 0;
-        int bytes = f[pos] >> 6;
-        if (bytes == 0 || pos + bytes >= f.size()) return 0;
-        uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < bytes; i++) largo = largo << 8 | f[pos + i];
-        if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
-        std::memset(luz + hecho, f[pos + bytes], largo);
-        hecho += (int)largo;
-        pos += bytes + 1;
-    }
-    return pos;
-}
-
 // How many frames of a type-1 scene give each pixel 255 (screen rows from the top), and how
 // many frames there are.
 int cuenta255(const Fichero& f, std::vector<int>* veces)
