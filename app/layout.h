@@ -134,6 +134,8 @@ constexpr int32_t CONTADOR_X = 982, CONTADOR_ANCHO = 23, CONTADOR_ALTO = 30;  //
 constexpr int32_t MITAD_SOL_Y = 700, MITAD_SOMBRA_Y = 730;  // middle rows of the counters
 constexpr int32_t FRANJA_ALTO = 16;  // pressed look of one half; the lower one 16 below the top
 constexpr Punto POS_VALOR_SOL = {993, 695}, POS_VALOR_SOMBRA = {993, 726};
+constexpr int32_t CONTADOR_TEXTO_FIN =
+    CONTADOR_X + CONTADOR_ANCHO - 1;  // a value ends before the box's last column
 static_assert(UMBRAL_X == POS_BOTONERA.x + BOTON_DESPLAZ[5].x &&
                   UMBRAL_SOL_Y == POS_BOTONERA.y + BOTON_DESPLAZ[5].y &&
                   UMBRAL_SOMBRA_Y == POS_BOTONERA.y + BOTON_DESPLAZ[6].y,

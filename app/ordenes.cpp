@@ -79,13 +79,7 @@ static void muestracambio(const Umbral& u, int32_t filafranja, int32_t yfranja)
     int32_t filacara = *u.interruptor ? HOJA_FILA_ENCENDIDO : 0;
     pintahoja(u, filacara, HOJA_COL_CONTADOR, CONTADOR_X, u.arriba, CONTADOR_ANCHO, CONTADOR_ALTO);
     pintahoja(u, filafranja, 0, UMBRAL_X, yfranja, BOTUMBRAL_ANCHO, FRANJA_ALTO);
-    char cifra[8];
-    if (*u.limite != 0)
-        std::snprintf(cifra, sizeof cifra, "%d", *u.limite);
-    else
-        std::snprintf(cifra, sizeof cifra, "%s", " -");
-    Escribe(pantalla, u.valor.x, u.valor.y, fuente11, int32_t(palrgb[PAL_GRIS_OSCURO]), cifra,
-            pgrcolor, 0);
+    escribeumbral(u.valor.x, u.valor.y, *u.limite);
     if (*u.interruptor) recalculamascara(u);
 }
 

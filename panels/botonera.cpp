@@ -33,14 +33,18 @@ static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == 7, "an offset 
 
 static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
 
-// Writes a threshold value, " -" when there is no minimum.
-static void escribeumbral(int32_t x, int32_t y, uint8_t limite)
+// Writes a threshold value in the face's bold, " -" when there is no minimum. A value of two
+// digits is moved left as far as it needs to stay inside the value box, off its arrows.
+void escribeumbral(int32_t x, int32_t y, uint8_t limite)
 {
     char cifra[8];
     if (limite != 0)
         std::snprintf(cifra, sizeof cifra, "%d", limite);
     else
         std::snprintf(cifra, sizeof cifra, " -");
+    int ancho = 0, alto = 0;
+    if (TTF_SizeText(fuente11, cifra, &ancho, &alto) == 0 && x + ancho > CONTADOR_TEXTO_FIN)
+        x = CONTADOR_TEXTO_FIN - ancho;
     Escribe(pantalla, x, y, fuente11, int32_t(palrgb[PAL_GRIS_OSCURO]), cifra, pgrcolor, 0);
 }
 

@@ -252,6 +252,33 @@ TEST_F(Ordenes, CountersStopAtTheScenesHoursAndAtZeroShownAsADash)
     }
 }
 
+// Columns of the counters' grey in the rows of a value, from x0 to the right end of the bar.
+static int tintaentre(int32_t x0, int32_t y0)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + 16; y++)
+        for (int x = x0; x < BOTONERA.x + BOTONERA.ancho; x++)
+            n += GetPixel(pantalla, x, y) == palrgb[PAL_GRIS_OSCURO];
+    return n;
+}
+
+TEST_F(Ordenes, ATwoDigitValueStaysInsideItsBoxOffTheArrows)
+{
+    const int32_t horas = horastope[1] - horastope[0];
+    ASSERT_GE(horas, 10) << "the scene must reach a two-digit minimum";
+    const int arriba[2] = {690, 720};
+    const Punto valor[2] = {POS_VALOR_SOL, POS_VALOR_SOMBRA};
+    for (int i = 0; i < 2; i++) {
+        for (int n = 0; n < 10; n++) clic(995, arriba[i]);
+        EXPECT_EQ(tintaentre(CONTADOR_X + CONTADOR_ANCHO - 1, valor[i].y), 0)
+            << "nothing on the divider or arrows";
+        EXPECT_GT(tintaentre(CONTADOR_X, valor[i].y), 0) << "the value is drawn";
+        // Lowered back to one digit it stands where it always stood.
+        clic(995, arriba[i] + 20);
+        EXPECT_TRUE(escrito("9", valor[i]));
+    }
+}
+
 static std::vector<uint32_t> region(const Rectangulo& r)
 {
     std::vector<uint32_t> v;
