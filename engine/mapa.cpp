@@ -136,6 +136,40 @@ struct Dia {
     uint8_t hora[CUADROS_DIA];       // the hour of each day's first frame
 };
 
+// The runs from byte i of the held bytes while each one's four bytes are held and the run list
+// has room, the same as leecorrida one by one; returns where it stopped. The run's first
+// four bytes are read as one word, so that the next run's start waits on one load only.
+static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int32_t* cubiertos)
+{
+    const uint8_t* b = t->bytes.data();
+    const int64_t ultimo = t->fin - t->inicio - BYTES_CORRIDA_MAX;
+    Tira* tiras = dia->tiras.data();
+    const int32_t cabe = int32_t(dia->tiras.size());
+    int32_t k = *n, hechos = *cubiertos;
+    while (hechos < PIXELES_MODELO && i <= ultimo && k < cabe) {
+        const uint32_t w = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 |
+                           uint32_t(b[i + 2]) << 8 | uint32_t(b[i + 3]);
+        const uint32_t clase = w >> 30;
+        const uint32_t bytes = clase + (clase == 0);
+        const uint32_t largo = (w >> (32 - 8 * bytes)) & ((1u << (8 * bytes - 2)) - 1u);
+        const uint8_t valor = uint8_t(w >> (24 - 8 * bytes));
+        int32_t fin;
+        if (clase == 0 || largo == 0) {
+            std::printf("%s", AVISO_FORMATO);
+            fin = PIXELES_MODELO;
+        } else {
+            fin = largo >= uint32_t(PIXELES_MODELO - hechos) ? PIXELES_MODELO
+                                                             : hechos + int32_t(largo);
+        }
+        tiras[k++] = tira(fin, valor);
+        hechos = fin;
+        i += bytes + 1;
+    }
+    *n = k;
+    *cubiertos = hechos;
+    return i;
+}
+
 // Reads one frame's runs from pos into the day, reading the file on as needed, and returns
 // where the next frame starts; *cortado when the file ends inside this frame. Format errors
 // are reported here.
@@ -146,6 +180,12 @@ static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
     int32_t cubiertos = 0;
     while (cubiertos < PIXELES_MODELO) {
         aseguratramo(t, pos, BYTES_CORRIDA_MAX);
+        if (pos >= t->inicio && pos + BYTES_CORRIDA_MAX <= t->fin) {
+            if (size_t(n) == dia->tiras.size())
+                dia->tiras.resize(dia->tiras.size() + dia->tiras.size() / 2 + 4096);
+            pos = t->inicio + leecorridas(t, pos - t->inicio, dia, &n, &cubiertos);
+            continue;
+        }
         Corrida c = leecorrida(t, pos);
         if (c.estado == CORRIDA_FIN) {
             *cortado = true;
