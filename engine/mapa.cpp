@@ -137,8 +137,7 @@ struct Dia {
 };
 
 // The runs from byte i of the held bytes while each one's four bytes are held and the run list
-// has room, the same as leecorrida one by one; returns where it stopped. The run's first
-// four bytes are read as one word, so that the next run's start waits on one load only.
+// has room, the same as leecorrida one by one; returns where it stopped.
 static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int32_t* cubiertos)
 {
     const uint8_t* b = t->bytes.data();
@@ -147,10 +146,13 @@ static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int3
     const int32_t cabe = int32_t(dia->tiras.size());
     int32_t k = *n, hechos = *cubiertos;
     while (hechos < PIXELES_MODELO && i <= ultimo && k < cabe) {
-        const uint32_t w = uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 |
-                           uint32_t(b[i + 2]) << 8 | uint32_t(b[i + 3]);
+        // The next run's start from the first byte alone: the rest is off that chain.
+        const uint32_t primero = b[i];
+        const uint32_t bytes = (primero >> 6) + (primero < 64);
+        const int64_t siguiente = i + 1 + bytes;
+        const uint32_t w =
+            primero << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | uint32_t(b[i + 3]);
         const uint32_t clase = w >> 30;
-        const uint32_t bytes = clase + (clase == 0);
         const uint32_t largo = (w >> (32 - 8 * bytes)) & ((1u << (8 * bytes - 2)) - 1u);
         const uint8_t valor = uint8_t(w >> (24 - 8 * bytes));
         int32_t fin;
@@ -163,7 +165,7 @@ static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int3
         }
         tiras[k++] = tira(fin, valor);
         hechos = fin;
-        i += bytes + 1;
+        i = siguiente;
     }
     *n = k;
     *cubiertos = hechos;
