@@ -657,6 +657,11 @@ int32_t cuentafondo()
 void iniciamapas()
 {
     std::memset(mapahoras, 0, sizeof mapahoras);
+    iniciasumasluz();
+}
+
+void iniciasumasluz()
+{
     std::memset(mapapixel, 0, sizeof mapapixel);
     fondo = 0;
 }
@@ -958,8 +963,12 @@ void llenamapahoras()
     if (tipo == TIPO_CUADROS) {
         actualizamapas();
     } else if (tipo == TIPO_MAPA) {
-        // Straight from the file into the map, which has the stored map's layout.
-        leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(pmapahoras), TAM_MAPA_GUARDADO);
+        // Straight from the file into the map, which has the stored map's layout; what a short
+        // file lacks is empty.
+        uint8_t* destino = reinterpret_cast<uint8_t*>(pmapahoras);
+        int64_t leidos = leedatos(OFS_DATOS, destino, TAM_MAPA_GUARDADO);
+        if (leidos < 0) leidos = 0;
+        std::memset(destino + leidos, 0, size_t(TAM_MAPA_GUARDADO - leidos));
         cuentafondo();
     }
 }
