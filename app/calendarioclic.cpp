@@ -60,39 +60,17 @@ static void cierracalendario(uint8_t k)
     programacalendario(k);
 }
 
-static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
-{
-    int32_t n = 0;
-    for (int32_t i = 0; i < cuantos; i++) n += bytes[i];
-    return n;
-}
-
-static uint8_t invertido(uint8_t b) { return b ? 0 : 1; }
-
-// A month without frames cannot be chosen, nor the only month of a calendar left out.
+// A month without frames, or the only month of a calendar, does nothing at all; a refused
+// change still redraws and schedules.
 static void pulsames(uint8_t k, uint8_t m)
 {
-    uint8_t& b = onscrmeses[k][m];
-    if (cuadrosmes(m) == 0 || marcados(onscrmeses[k], MESES) == b) return;
-    if (checkcalend(m, 0, invertido(b), k) == 0) b = invertido(b);
-    cierracalendario(k);
+    if (cambiames(k, m) != CAMBIO_IGNORADO) cierracalendario(k);
 }
 
-// The reference day and the last selected day of a calendar stay selected.
+// A refused day change does nothing; the reference day and the last selected day stay.
 static void pulsadia(uint8_t k, uint8_t d)
 {
-    uint8_t& b = onscrdias[k][d];
-    if (checkcalend(0, d, invertido(b), k) != 0) return;
-    if (b == 0) {
-        b = 1;
-        onscrdiastomask(k);
-        numdiasportramo(d, 1, k);
-    } else if (int32_t(d) != diareferencia() - 1 && marcados(onscrdias[k], DIAS) > 1) {
-        b = 0;
-        onscrdiastomask(k);
-        numdiasportramo(d, 0, k);
-    }
-    cierracalendario(k);
+    if (cambiadia(k, d) != CAMBIO_REHUSADO) cierracalendario(k);
 }
 
 // The columns of both grids: index = 4 (column - first column) + row, up to the last index.
@@ -160,43 +138,12 @@ static void programahoras(uint8_t k)
     if (hayarea()) espera = 1;
 }
 
-// Steps one hour within the bounds of its calendar, never letting the end reach the start;
-// true when it moved.
-static bool pasahora(const Flechas& f, bool despues)
-{
-    const uint8_t bajo = hlimite[f.k - 1][0], alto = hlimite[f.k - 1][1];
-    uint8_t& ini = horamin[f.k];
-    uint8_t& fin = horamax[f.k];
-    if (!f.fin && !despues && bajo < ini) {
-        ini--;
-        return true;
-    }
-    if (!f.fin && despues && ini < alto && ini + 1 < fin) {
-        ini++;
-        return true;
-    }
-    if (f.fin && !despues && fin > bajo && fin - 1 > ini) {
-        fin--;
-        return true;
-    }
-    if (f.fin && despues && fin < alto) {
-        fin++;
-        return true;
-    }
-    return false;
-}
-
 static void pulsaflecha(const Flechas& f, bool despues)
 {
     const uint8_t s = uint8_t(f.k - 1);
     pintapulsada(f.x0, despues);
     programahoras(f.k);
-    if (pasahora(f, despues)) pintabarra(s, horamin[f.k], horamax[f.k]);
-    if (f.fin)
-        onscrhoras[s][1] = horamax[f.k];
-    else
-        onscrhoras[s][0] = horamin[f.k];
-    maskhoras[s] = actualizamaskhoras(onscrhoras[s][0], onscrhoras[s][1]);
+    if (muevehora(s, f.fin, despues)) pintabarra(s, horamin[f.k], horamax[f.k]);
 }
 
 void sueltaflechas()

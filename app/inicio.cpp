@@ -140,22 +140,28 @@ static void abrefuentes()
     if (coderror != 0) onerrorexit(ERROR_FUENTE, MODO_FATAL);
 }
 
-// Nothing later works without a layer, hence the memory error.
-void creacapas()
+const char* creacapas()
 {
-    bool falta = false;
+    const char* fallo = nullptr;
     for (const Capa& c : CAPAS) {
         SDL_Surface* s =
             SDL_CreateRGBSurface(SDL_HWSURFACE, c.ancho, c.alto, BPP_PANTALLA, 0, 0, 0, 0);
         *c.superficie = s;
-        if (!s) {
-            avisa(c.fallo);
-            falta = true;
-        } else if (c.clave) {
+        if (!s)
+            fallo = c.fallo;
+        else if (c.clave)
             SDL_SetColorKey(s, SDL_SRCCOLORKEY, SDL_MapRGB(s->format, 255, 0, 255));
-        }
     }
-    if (falta) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
+    return fallo;
+}
+
+// Nothing later works without a layer, hence the memory error.
+static void creacapasoterminar()
+{
+    const char* fallo = creacapas();
+    if (!fallo) return;
+    avisa(fallo);
+    onerrorexit(ERROR_MEMORIA, MODO_FATAL);
 }
 
 int arranca()
@@ -171,7 +177,7 @@ int arranca()
     abrefuentes();
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
     muestrapantalla();
-    creacapas();
+    creacapasoterminar();
     setpalrgb(paleta_general, palrgb, 256);
     reiniciamotor();
     reiniciacapas();

@@ -5,6 +5,7 @@
 #include "app/layout.h"
 #include "assets/artwork.h"
 #include "messages/mensajes.h"
+#include "platform/ajustes.h"
 #include "render/primitivas.h"
 
 #include <cstdarg>
@@ -67,11 +68,24 @@ void Espera_Frames()
     plazo += PERIODO_FRAMES;
 }
 
+// The date text is ctime's; a fixed date is given in universal time, so that it reads the same
+// on every machine.
+static const char* textofecha()
+{
+    int64_t segundos = 0;
+    if (leefechafija(&segundos) == FECHA_FIJADA) {
+        std::time_t fijada = std::time_t(segundos);
+        const std::tm* t = std::gmtime(&fijada);
+        return t ? std::asctime(t) : nullptr;
+    }
+    std::time_t ahora = std::time(nullptr);
+    return std::ctime(&ahora);
+}
+
 char* getdate(char* buffer)
 {
     (void)buffer;
-    std::time_t ahora = std::time(nullptr);
-    const char* t = std::ctime(&ahora);
+    const char* t = textofecha();
     std::snprintf(cadtime, sizeof cadtime, "%s", t ? t : "");
     for (char* c = cadtime; *c; c++)
         if (*c == ' ') *c = '_';

@@ -251,6 +251,17 @@ static void seleccionadatos()
     }
 }
 
+// Every day shown selected enters the segment counts, so that the figures cover the days the
+// calendars show and a later deselection takes away a day that was counted. The reference day
+// is counted even when it has no frames of its own.
+static void cuentadiasiniciales(uint8_t r)
+{
+    for (uint8_t s = 0; s < 2; s++) {
+        for (uint8_t d = 0; d < DIAS; d++)
+            if (onscrdias[s][d] == 1 || d == r) numdiasportramo(d, 1, s);
+    }
+}
+
 void iniciaseleccion()
 {
     ponhorainicial(HORAS_DIA);
@@ -271,8 +282,7 @@ void iniciaseleccion()
     maskhoras[0] = maskhoras[1] = actualizamaskhoras(horastope[0], horastope[1]);
     cargamaskanual();
     uint8_t r = uint8_t(uint32_t(diareferencia()) - 1u);
-    numdiasportramo(r, 1, 0);
-    numdiasportramo(r, 1, 1);
+    cuentadiasiniciales(r);
     onscrdiastomask(0);
     onscrdiastomask(1);
     for (uint8_t m = 0; m < MESES; m++) {
@@ -281,4 +291,78 @@ void iniciaseleccion()
     }
     calculamesesvalidos(0);
     calculamesesvalidos(1);
+}
+
+// ---- The rules of a click ----
+
+static int32_t marcados(const uint8_t* bytes, int32_t cuantos)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < cuantos; i++) n += bytes[i];
+    return n;
+}
+
+static uint8_t invertido(uint8_t b) { return b ? 0 : 1; }
+
+CambioCalendario cambiames(uint8_t s, uint8_t m)
+{
+    uint8_t& b = onscrmeses[s][m];
+    if (cuadrosmes(m) == 0 || marcados(onscrmeses[s], MESES) == b) return CAMBIO_IGNORADO;
+    if (checkcalend(m, 0, invertido(b), s) != 0) return CAMBIO_REHUSADO;
+    b = invertido(b);
+    return CAMBIO_HECHO;
+}
+
+CambioCalendario cambiadia(uint8_t s, uint8_t d)
+{
+    uint8_t& b = onscrdias[s][d];
+    if (checkcalend(0, d, invertido(b), s) != 0) return CAMBIO_REHUSADO;
+    if (b == 0) {
+        b = 1;
+        onscrdiastomask(s);
+        numdiasportramo(d, 1, s);
+        return CAMBIO_HECHO;
+    }
+    if (int32_t(d) == diareferencia() - 1 || marcados(onscrdias[s], DIAS) <= 1)
+        return CAMBIO_RETENIDO;
+    b = 0;
+    onscrdiastomask(s);
+    numdiasportramo(d, 0, s);
+    return CAMBIO_HECHO;
+}
+
+// One step within the bounds of the calendar, never letting the end reach the start.
+static bool pasahora(uint8_t s, bool fin, bool despues)
+{
+    const uint8_t bajo = hlimite[s][0], alto = hlimite[s][1];
+    uint8_t& ini = horamin[s + 1];
+    uint8_t& final = horamax[s + 1];
+    if (!fin && !despues && bajo < ini) {
+        ini--;
+        return true;
+    }
+    if (!fin && despues && ini < alto && ini + 1 < final) {
+        ini++;
+        return true;
+    }
+    if (fin && !despues && final > bajo && final - 1 > ini) {
+        final--;
+        return true;
+    }
+    if (fin && despues && final < alto) {
+        final++;
+        return true;
+    }
+    return false;
+}
+
+bool muevehora(uint8_t s, bool fin, bool despues)
+{
+    bool movida = pasahora(s, fin, despues);
+    if (fin)
+        onscrhoras[s][1] = horamax[s + 1];
+    else
+        onscrhoras[s][0] = horamin[s + 1];
+    maskhoras[s] = actualizamaskhoras(onscrhoras[s][0], onscrhoras[s][1]);
+    return movida;
 }

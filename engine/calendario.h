@@ -42,3 +42,20 @@ void acotahoras(uint8_t s);
 // daylight hour of a day with frames to the latest first hour + that day's frame count (the
 // whole day 0 to 24 when no day has frames); only the reference day enters the segment counts.
 void iniciaseleccion();
+
+// What a click on a calendar cell did to its selection.
+enum CambioCalendario : uint8_t {
+    CAMBIO_HECHO,     // the month or day flipped
+    CAMBIO_IGNORADO,  // a month without frames, or the only month selected: nothing at all
+    CAMBIO_REHUSADO,  // checkcalend refused the change
+    CAMBIO_RETENIDO,  // the reference day or the last selected day stays selected
+};
+// The rules a click on month m or day d of selection s obeys, with no screen: the guards,
+// checkcalend with its side effects, and the day masks and segment counts of a day change. The
+// caller then clamps the hours (acotahoras) and redraws what it shows.
+CambioCalendario cambiames(uint8_t s, uint8_t m);
+CambioCalendario cambiadia(uint8_t s, uint8_t d);
+// An hour arrow of selection s: the start (fin false) or end hour one step earlier or later
+// (despues) within hlimite[s] while the window stays non-empty; then the hours in use and the
+// hour mask follow the range, whether it moved or not. True when it moved.
+bool muevehora(uint8_t s, bool fin, bool despues);

@@ -641,6 +641,14 @@ static void marcafila(const uint32_t* __restrict w, int32_t n, uint32_t* __restr
     for (int32_t i = 0; i < n; i++) marcas[i] |= w[i];
 }
 
+void fondodefila(int32_t y, uint8_t* fondos)
+{
+    uint32_t marcas[ANCHO_MODELO];
+    std::memset(marcas, 0, sizeof marcas);
+    for (int32_t m = 0; m < MESES; m++) marcafila(&mapahoras[m][y][0], ANCHO_MODELO, marcas);
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) fondos[x] = (marcas[x] & BIT_FONDO) != 0;
+}
+
 int32_t cuentafondo()
 {
     uint32_t marcas[ANCHO_MODELO];

@@ -34,6 +34,8 @@ void iniciasumasluz();
 // decodificacuadros(1) decodes the months one after another on the calling thread, and any
 // number of threads gives the same hour map, light sums, fondo and messages.
 void decodificacuadros(uint32_t hilos);
+// fondos[x] = 1 for the background pixels of screen row y (bit 31 in some month), else 0.
+void fondodefila(int32_t y, uint8_t* fondos);
 
 // Whole-region pass of the model view: the twelve-month shade total of every pixel of the
 // rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point

@@ -308,3 +308,27 @@ void umbralesregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t cap
         pasatramo(y, a2 + 1 > x1 ? a2 + 1 : x1, x2, &selecciones[0], capas, marcas);
     }
 }
+
+CuotaUmbral cuentacuota(const uint8_t* marcas, uint8_t marca, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2)
+{
+    CuotaUmbral c = {0, 0};
+    x1 = recorta(x1, ANCHO_MODELO - 1), x2 = recorta(x2, ANCHO_MODELO - 1);
+    y1 = recorta(y1, ALTO_MODELO - 1), y2 = recorta(y2, ALTO_MODELO - 1);
+    uint8_t fondos[ANCHO_MODELO];
+    for (int32_t y = y1; y <= y2; y++) {
+        fondodefila(y, fondos);
+        const uint8_t* fila = marcas + y * ANCHO_MODELO;
+        for (int32_t x = x1; x <= x2; x++) {
+            if (fondos[x]) continue;
+            c.modelo++;
+            c.marcados += (fila[x] & marca) != 0;
+        }
+    }
+    return c;
+}
+
+double porcentajecuota(CuotaUmbral c)
+{
+    return c.modelo > 0 ? 100.0 * double(c.marcados) / double(c.modelo) : 0.0;
+}

@@ -26,3 +26,13 @@ uint32_t capaspedidas(uint32_t peticion);
 // bits of the rectangle's bytes change. marcas holds the whole picture, row after row.
 void umbralesregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t capas,
                     uint8_t* marcas);
+
+// The share of a threshold layer over a rectangle (bounds included): the model's pixels, the
+// background left out, and how many of them carry the mark.
+struct CuotaUmbral {
+    int32_t marcados;
+    int32_t modelo;
+};
+CuotaUmbral cuentacuota(const uint8_t* marcas, uint8_t marca, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2);
+double porcentajecuota(CuotaUmbral c);  // marked share in percent; 0 without model pixels

@@ -15,6 +15,7 @@ char ajuste_web[LARGO_AJUSTE];
 char ajuste_mail[LARGO_AJUSTE];
 char ajuste_dialogo[LARGO_AJUSTE];
 char ajuste_abridor[LARGO_AJUSTE];
+char ajuste_fecha[LARGO_AJUSTE];
 char ajuste_video[LARGO_AJUSTE];
 
 const char* const FUENTE_WINDOWS = "C:/WINDOWS/Fonts/arial.ttf";
@@ -54,13 +55,15 @@ static void describefuente(FILE* f)
                  FAMILIA_FUENTE, FUENTE_RESERVA);
 }
 
-// No driver named: the viewer picks a graphical one itself.
+// No driver named: the viewer picks a graphical one itself; no date: the current one.
 static void sinvalor(char* valor) { valor[0] = 0; }
 
 static void describevideo(FILE* f)
 {
     std::fprintf(f, "el primero gráfico que funcione, nunca uno que dibuje en el terminal");
 }
+
+static void describefecha(FILE* f) { std::fprintf(f, "la fecha actual"); }
 
 static const Ajuste AJUSTES[] = {
     {"OMBRALUMINA_FUENTE", ajuste_fuente, nullptr, buscafuente, describefuente,
@@ -75,6 +78,8 @@ static const Ajuste AJUSTES[] = {
      "abre un archivo o una dirección con la aplicación predeterminada"},
     {"SDL_VIDEODRIVER", ajuste_video, nullptr, sinvalor, describevideo,
      "controlador de vídeo de SDL, tomado tal cual"},
+    {"SOURCE_DATE_EPOCH", ajuste_fecha, nullptr, sinvalor, describefecha,
+     "fecha de los informes, en segundos desde 1970 (UTC), para informes reproducibles"},
 };
 
 // Takes the variable's value when it is set, not empty and fits; a cut path would name
@@ -114,4 +119,20 @@ void escribeajustes(FILE* f)
             a.describedefecto(f);
         std::fprintf(f, "\n");
     }
+}
+
+// The last second whose date text still has a four-digit year: 9999-12-31 23:59:59 UTC.
+static const int64_t FECHA_MAXIMA = 253402300799;
+
+FechaFija leefechafija(int64_t* segundos)
+{
+    if (ajuste_fecha[0] == 0) return FECHA_ACTUAL;
+    int64_t v = 0;
+    for (const char* c = ajuste_fecha; *c; c++) {
+        if (*c < '0' || *c > '9') return FECHA_NO_VALIDA;
+        v = 10 * v + (*c - '0');
+        if (v > FECHA_MAXIMA) return FECHA_NO_VALIDA;
+    }
+    *segundos = v;
+    return FECHA_FIJADA;
 }

@@ -1,5 +1,6 @@
 // Settings: each read from an environment variable, with a built-in default.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 enum : int { LARGO_AJUSTE = 1024 };
@@ -9,6 +10,7 @@ extern char ajuste_web[LARGO_AJUSTE];      // OMBRALUMINA_WEB: product web addre
 extern char ajuste_mail[LARGO_AJUSTE];     // OMBRALUMINA_MAIL: contact address
 extern char ajuste_dialogo[LARGO_AJUSTE];  // OMBRALUMINA_DIALOGO: file-chooser program
 extern char ajuste_abridor[LARGO_AJUSTE];  // OMBRALUMINA_ABRIDOR: opens a file or address
+extern char ajuste_fecha[LARGO_AJUSTE];    // SOURCE_DATE_EPOCH: fixed date of the reports
 extern char ajuste_video[LARGO_AJUSTE];    // SDL_VIDEODRIVER: the user's own video driver, or ""
 
 extern const char* const FUENTE_WINDOWS;  // the font path looked for first
@@ -20,3 +22,8 @@ extern const char* const FUENTE_RESERVA;  // the font used when fontconfig finds
 void leeajustes();
 // Writes every setting with what it is and its default, for --help.
 void escribeajustes(FILE* f);
+
+// The fixed date of the reports: none (the current date), whole seconds since 1970 UTC, or a
+// value that is not a whole number of seconds.
+enum FechaFija : uint8_t { FECHA_ACTUAL, FECHA_FIJADA, FECHA_NO_VALIDA };
+FechaFija leefechafija(int64_t* segundos);

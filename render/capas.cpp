@@ -53,38 +53,44 @@ void reiniciacapas()
 
 static void anotafallo(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s", mensaje); }
 
-static void mezcla(SDL_Surface* capa, uint8_t opacidad, SDL_Rect r, const char* fallo)
+static void mezcla(SDL_Surface* capa, uint8_t opacidad, SDL_Rect r, SDL_Surface* sobre,
+                   const char* fallo)
 {
     SDL_SetAlpha(capa, SDL_SRCALPHA, opacidad);
     SDL_Rect destino = r;
-    if (SDL_BlitSurface(capa, &r, pantalla, &destino) < 0) anotafallo(fallo);
-    marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
+    if (SDL_BlitSurface(capa, &r, sobre, &destino) < 0) anotafallo(fallo);
+    marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
 }
 
 void regencapas(uint32_t capas)
+{
+    componecapas(pantalla, capas);
+    muestrapantalla();
+}
+
+void componecapas(SDL_Surface* sobre, uint32_t capas)
 {
     SDL_Rect vista = {0, 0, Uint16(anchobmp), Uint16(altobmp)};
     if (capas & CAPA_ESCENA) {
         if (alpha[0] != OPACO) {
             SDL_Rect destino = vista;
             SDL_Rect origen = vista;
-            if (SDL_BlitSurface(imagbase, &origen, pantalla, &destino) < 0)
+            if (SDL_BlitSurface(imagbase, &origen, sobre, &destino) < 0)
                 anotafallo("ERROR blit imagbase");
-            marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
+            marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
         }
-        mezcla(pantcalend1, alpha[0], vista, "ERROR blit pantcalend1\n");
+        mezcla(pantcalend1, alpha[0], vista, sobre, "ERROR blit pantcalend1\n");
     }
     if (capas & CAPA_AREA) {
         SDL_Rect r = {Sint16(xarea1), Sint16(yarea1), Uint16(xarea2 - xarea1),
                       Uint16(yarea2 - yarea1)};
-        mezcla(pantcalend2, alpha[1], r, "ERROR blit pantcalend2\n");
+        mezcla(pantcalend2, alpha[1], r, sobre, "ERROR blit pantcalend2\n");
     }
     for (const CapaMascara& m : MASCARAS)
-        if (capas & m.bit) mezcla(*m.superficie, alpha[m.indicealpha], vista, m.fallo);
+        if (capas & m.bit) mezcla(*m.superficie, alpha[m.indicealpha], vista, sobre, m.fallo);
     if (pintarec == AREA_DEFINIDA)
-        Cuadrado(pantalla, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
-    if (clips != 0) regenclips(pantalla, pxyclip, psprclip, clips, anchobmp, altobmp);
-    muestrapantalla();
+        Cuadrado(sobre, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
+    if (clips != 0) regenclips(sobre, pxyclip, psprclip, clips, anchobmp, altobmp);
 }
 
 static int32_t bordeslider(int32_t i) { return SLIDER_X0 + SLIDER_PASO * i; }

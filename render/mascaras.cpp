@@ -9,6 +9,7 @@
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "panels/linea.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
@@ -23,10 +24,12 @@ struct CapaUmbral {
     uint8_t marca;
     SDL_Surface** superficie;
     uint8_t entrada;
+    const char* que;        // "sol" or "sombra", for the share in the status line
+    const uint8_t* limite;  // the minimum of the layer
 };
 static const CapaUmbral CAPAS_UMBRAL[] = {
-    {PIDE_SOL, MARCA_SOL, &panthsoldia, PAL_SOL_MIN},
-    {PIDE_SOMBRA, MARCA_SOMBRA, &panthsmbdia, PAL_SOMBRA_MIN},
+    {PIDE_SOL, MARCA_SOL, &panthsoldia, PAL_SOL_MIN, "sol", &limhsoldia},
+    {PIDE_SOMBRA, MARCA_SOMBRA, &panthsmbdia, PAL_SOMBRA_MIN, "sombra", &limhsmbdia},
 };
 
 static void anota(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s", mensaje); }
@@ -69,6 +72,51 @@ static void pintacapa(const CapaUmbral& c, int32_t x1, int32_t y1, int32_t x2, i
     SDL_UnlockSurface(s);
 }
 
+// "12,5": one decimal with the decimal comma of the reports.
+static void ponporcentaje(char* destino, size_t capacidad, CuotaUmbral c)
+{
+    std::snprintf(destino, capacidad, "%.1f", porcentajecuota(c));
+    for (char* p = destino; *p; p++)
+        if (*p == '.') *p = ',';
+}
+
+// The share below the minimum of one layer, of the scene and, with an area, of the area;
+// Windows-1252 as every text on the screen.
+static size_t escribecuota(char* destino, size_t capacidad, const CapaUmbral& c)
+{
+    char escena[16], area[16];
+    ponporcentaje(escena, sizeof escena,
+                  cuentacuota(marcas, c.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1));
+    int n = std::snprintf(destino, capacidad,
+                          "Bajo %d h de %s al d\xED"
+                          "a: %s %% de la escena",
+                          *c.limite, c.que, escena);
+    if (pintarec == AREA_DEFINIDA && n >= 0 && size_t(n) < capacidad) {
+        ponporcentaje(area, sizeof area,
+                      cuentacuota(marcas, c.marca, xarea1, yarea1, xarea2, yarea2));
+        n += std::snprintf(destino + n, capacidad - size_t(n),
+                           "; %s %% del \xE1"
+                           "rea",
+                           area);
+    }
+    return n < 0 ? 0 : (size_t(n) < capacidad ? size_t(n) : capacidad - 1);
+}
+
+// After a recomputation the status line gives the share of every layer it recomputed.
+static void avisacuotas(uint32_t capas)
+{
+    char aviso[LARGO_TEXTO];
+    size_t n = 0;
+    aviso[0] = 0;
+    for (const CapaUmbral& c : CAPAS_UMBRAL) {
+        if (!(capas & c.pedido)) continue;
+        if (n != 0 && n + 2 < sizeof aviso)
+            n += size_t(std::snprintf(aviso + n, sizeof aviso - n, ". "));
+        n += escribecuota(aviso + n, sizeof aviso - n, c);
+    }
+    if (n != 0) avisa(aviso);
+}
+
 static int32_t dentro(int32_t v, int32_t tope) { return v < 0 ? 0 : (v > tope ? tope : v); }
 
 void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enarea,
@@ -85,6 +133,7 @@ void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enar
     for (const CapaUmbral& c : CAPAS_UMBRAL)
         if (capas & c.pedido) pintacapa(c, x1, y1, x2, y2);
     quitabusyumbral(copia);
+    avisacuotas(capas);
     regencapas(capason);
 }
 

@@ -126,12 +126,15 @@ static void copiaencapaarea(const Region& g, SDL_Surface* destino)
         std::printf("ERROR copiando pantalla en pantcalend2\n");
 }
 
-void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
+static Region regionvista(uint8_t escena)
 {
-    (void)modo;  // the view is always coloured by hours of shade
-    Region g = escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1}
-                           : Region{xarea1, yarea1, xarea2, yarea2};
-    SDL_Surface* copia = muestrabusy(g);
+    return escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1}
+                       : Region{xarea1, yarea1, xarea2, yarea2};
+}
+
+uint8_t calculavista(uint8_t escena, SDL_Surface* destino, uint16_t dx, uint16_t dy)
+{
+    Region g = regionvista(escena);
     std::memset(areasombmes, 0, sizeof areasombmes);
     bool area = pintarec == AREA_DEFINIDA && escena != 1;
     uint8_t k = area ? 1 : 0;
@@ -139,12 +142,21 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
     hsolanual[k] = horasintervalo(k, 0, 0);
     std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * 16 * (4 - r));
     int32_t fondoarea = sumaregion(g.x1, g.y1, g.x2, g.y2, k, totales);
-    colorearegion(g, dx, dy, k, r, destino);
+    if (destino) colorearegion(g, dx, dy, k, r, destino);
     pescala = &escalacolor[r][0];
-    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (r == FILA_ESCALA_AREA ? ESCALA_AREA_DY : 0),
-              ESCALA_ALTO, ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
     estadisticasvista(k, area ? BLOQUE_AREA : BLOQUE_ESCENA, g.x2 - g.x1 + 1, g.y2 - g.y1 + 1,
                       area ? fondoarea : fondo);
+    return k;
+}
+
+void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
+{
+    (void)modo;  // the view is always coloured by hours of shade
+    Region g = regionvista(escena);
+    SDL_Surface* copia = muestrabusy(g);
+    uint8_t k = calculavista(escena, destino, dx, dy);
+    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (k == 1 ? ESCALA_AREA_DY : 0), ESCALA_ALTO,
+              ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
     pintagrafica(k);
     limpiabusy(g, copia);
     if (pintarec != AREA_DEFINIDA && escena == 0) copiaencapaarea(g, destino);

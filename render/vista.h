@@ -14,6 +14,11 @@ extern uint8_t spgris;       // first entry of the grey ramp
 extern uint8_t spsomb;       // first entry of the shade ramp
 
 uint8_t tonosombra(int32_t total, int32_t horas);  // tone 0..15 of a shade total
+// The part of a view pass that needs no screen: the shade totals of the region (the whole scene
+// with escena 1, else the area bounds) coloured into destino at (dx, dy) when it is not null,
+// the colour scale row, hsolanual and the statistics block of the calendar, which it returns
+// (0 main, 1 area).
+uint8_t calculavista(uint8_t escena, SDL_Surface* destino, uint16_t dx, uint16_t dy);
 void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino);
 void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho,
                const uint32_t* paleta, const int32_t* escala, TTF_Font* fuente,

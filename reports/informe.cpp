@@ -280,22 +280,26 @@ static void guardaimagencompania()
     if (!escribebmp(pantalla, namefile)) avisa(AVISO_ERROR_IMAGEN);
 }
 
-// A report that could not be written completely is neither announced nor opened, and gets
-// no companion image.
-static void escribeinforme()
+bool escribeinforme(const char* archivo)
 {
     getdate(pcadt);
     char escena[LARGO_NOMBRE + 1];
     copianombreescena(escena, sizeof escena);
-    bool bien = guardainf1(namefile, escena, pcadt, pestad, pscrmes, pscrdia, pscrhora, pmesvalido,
+    bool bien = guardainf1(archivo, escena, pcadt, pestad, pscrmes, pscrdia, pscrhora, pmesvalido,
                            pintarec);
     if (bien && clips > 0) {
         gporclip();
-        bien = guardainf2(namefile, phclip, ppclip, pscrmes, pmesvalido, pscrdia, pscrhora, pxyclip,
+        bien = guardainf2(archivo, phclip, ppclip, pscrmes, pmesvalido, pscrdia, pscrhora, pxyclip,
                           pvclip, clips);
     }
-    bien = bien && guardainf3(namefile);
-    if (!bien) {
+    return bien && guardainf3(archivo);
+}
+
+// A report that could not be written completely is neither announced nor opened, and gets
+// no companion image.
+static void guardayavisa()
+{
+    if (!escribeinforme(namefile)) {
         avisa(AVISO_ERROR_INFORME);
         return;
     }
@@ -309,6 +313,6 @@ void guardainforme()
     botones |= BOTON_INFORME;
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
     muestrapantalla();
-    if (eligenombre("CSV files", "*.csv", "csv")) escribeinforme();
+    if (eligenombre("CSV files", "*.csv", "csv")) guardayavisa();
     tiempo = 0;
 }

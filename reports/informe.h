@@ -21,6 +21,11 @@ bool guardainf3(const char* archivo);
 
 extern const char* const AVISO_ERROR_INFORME;
 
+// The whole report of the current selection, area and marked points into archivo: the date
+// text taken now, the header and statistics, the marked points with their figures recomputed,
+// the footer. False when any part could not be written.
+bool escribeinforme(const char* archivo);
+
 // The report button's command: pressed look, save dialog, the report, its notice, opening it
 // and the companion BMP of the screen.
 void guardainforme();

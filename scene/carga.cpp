@@ -12,7 +12,6 @@
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
 #include "panels/linea.h"
-#include "platform/archivo.h"
 #include "platform/lectura.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
@@ -128,39 +127,20 @@ static ResultadoLectura rechaza(uint8_t codigo)
     return LECTURA_RECHAZADA;
 }
 
-// The checks of a file: the three of its first bytes, then that it holds what its head
-// promises. Only the head is read whole; the frame index is read entry by entry.
-static uint8_t compruebacontenido(int32_t archivo, int32_t largo)
-{
-    uint8_t* cabeza = static_cast<uint8_t*>(std::calloc(OFS_DATOS, 1));
-    if (!cabeza) onerrorexit(ERROR_MEMORIA, MODO_FATAL);
-    int64_t leidos = leetrozo(archivo, 0, cabeza, OFS_DATOS);
-    uint8_t r = compruebacabeza(cabeza, int32_t(leidos), largo, TIPO_MAXIMO, nullptr);
-    archivoescena = archivo;
-    dimreg = largo;
-    if (r == 0 && !compruebaescena(cabeza, largo)) r = ERROR_DANADO;
-    archivoescena = -1;
-    std::free(cabeza);
-    return r;
-}
-
-// Opens, measures and checks the chosen file, and keeps it open when it is accepted: only a
-// readable regular file (else code 4, fatal on a reload: a FIFO, a device or a directory is
-// never read) no longer than a scene can be (else code 5) whose contents pass the checks.
+// Opens, measures and checks the chosen file, and keeps it open when it is accepted; recarga
+// picks the fatal form of code 4.
 static ResultadoLectura intentalectura(bool recarga)
 {
     descartaarchivo();
-    int64_t medido = -1;
-    int32_t archivo = abrelectura(nombre_arch_reg, &medido);
-    if (archivo < 0) {
+    switch (abrearchivoescena(nombre_arch_reg, &archivoaceptado)) {
+    case ESCENA_ABIERTA: return LECTURA_ACEPTADA;
+    case ESCENA_NO_SE_ABRE:
         if (recarga) onerrorexit(ERROR_ABRIR, MODO_FATAL);
         return rechaza(ERROR_ABRIR);
+    case ESCENA_SIN_MEMORIA: onerrorexit(ERROR_MEMORIA, MODO_FATAL); return LECTURA_RECHAZADA;
+    case ESCENA_DANADA: break;
     }
-    archivoaceptado = archivo;
-    if (medido > LARGO_MAXIMO_ESCENA) return rechaza(ERROR_DANADO);
-    if (compruebacontenido(archivo, int32_t(medido)) != 0) return rechaza(ERROR_DANADO);
-    dimreg = int32_t(medido);
-    return LECTURA_ACEPTADA;
+    return rechaza(ERROR_DANADO);
 }
 
 static void muestracargando()

@@ -9,7 +9,8 @@ cd "$raiz"
 
 scripts/instala-dependencias.sh test
 cmake -S . -B build-banco -DCMAKE_BUILD_TYPE=Release -DOMBRA_TESTS=OFF -DOMBRA_BENCH=ON >/dev/null
-cmake --build build-banco -j"$(nproc)" --target ombralumina-bench ombralumina-escena ombralumina-visor
+cmake --build build-banco -j"$(nproc)" --target ombralumina-bench ombralumina-escena ombralumina-visor \
+  ombralumina-informe
 todos='BM_decodifica/0/|BM_cargatodos'
 taskset -c 0 build-banco/bench/ombralumina-bench --benchmark_filter="-($todos)" "$@"
 build-banco/bench/ombralumina-bench --benchmark_filter="$todos" "$@"

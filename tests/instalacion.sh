@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix as a user would and checks what a desktop sees there: both
+# Installs into a temporary prefix as a user would and checks what a desktop sees there: the
 # programs run, the desktop entry is valid and opens scenes, the scene type is known by name
 # and, for a scene renamed without its extension, by content; the icon has its three sizes
 # and both manual pages render, the viewer's naming every key. Opening the renamed scene as a
@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$p" > "$tmp/install.log" 2>&1 || { cat "$tmp/
 
 for f in bin/ombralumina-visor bin/ombralumina-escena share/applications/ombralumina-visor.desktop \
          share/mime/packages/ombralumina-visor.xml share/man/man1/ombralumina-visor.1 \
-         share/man/man1/ombralumina-escena.1; do
+         share/man/man1/ombralumina-escena.1 bin/ombralumina-informe \
+         share/man/man1/ombralumina-informe.1; do
   [ -f "$p/$f" ] || falla "missing $f"
 done
 for t in 48 128 256; do
@@ -29,6 +30,8 @@ version="$("$p/bin/ombralumina-visor" --version)"
 [[ "$version" =~ ^ombralumina-visor\ [0-9]+\.[0-9]+ ]] || falla "viewer version: $version"
 [ "$("$p/bin/ombralumina-escena" --version)" = "ombralumina-escena ${version#ombralumina-visor }" ] ||
   falla "the scene maker's version differs from the viewer's"
+[ "$("$p/bin/ombralumina-informe" --version)" = "ombralumina-informe ${version#ombralumina-visor }" ] ||
+  falla "the report tool's version differs from the viewer's"
 
 # Desktop entry: valid, without errors or warnings (hints are advice), and opening scenes.
 entrada="$p/share/applications/ombralumina-visor.desktop"
@@ -77,7 +80,7 @@ done
 kill -TERM "$pid_visor"
 
 # Manual pages: man renders each without complaint; the viewer's names every key and control.
-for pagina in ombralumina-visor ombralumina-escena; do
+for pagina in ombralumina-visor ombralumina-escena ombralumina-informe; do
   MANWIDTH=100 man -l "$p/share/man/man1/$pagina.1" > "$tmp/$pagina.txt" 2> "$tmp/$pagina.err" ||
     falla "man -l $pagina failed"
   [ ! -s "$tmp/$pagina.err" ] || { cat "$tmp/$pagina.err"; falla "man -l $pagina warned"; }

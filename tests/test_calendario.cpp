@@ -222,7 +222,7 @@ TEST(Seleccion, TheHourRangeEndsAtTheFramesOfTheDayNotOfTheMonth)
         EXPECT_EQ(onscrdias[s][7] + onscrdias[s][21], 2);
         EXPECT_EQ(onscrdias[s][14], 0);
         EXPECT_EQ(maskonscrdias[s], 1u << 7 | 1u << 21);
-        EXPECT_EQ(multdiastramo[s][0][0], 1) << "only the reference day is counted";
+        EXPECT_EQ(multdiastramo[s][0][0], 2) << "both days shown selected are counted";
         EXPECT_EQ(mesvalido[s][4], 0);
         EXPECT_EQ(mesvalido[s][0], 1);
     }
@@ -230,6 +230,33 @@ TEST(Seleccion, TheHourRangeEndsAtTheFramesOfTheDayNotOfTheMonth)
     EXPECT_EQ(ortaso[0][1], 20);
     EXPECT_EQ(ortaso[7][0], 5);
     EXPECT_EQ(ortaso[7][1], 21);
+}
+
+TEST(Seleccion, EveryDayShownSelectedIsCountedAndTakingOneOffKeepsTheOthers)
+{
+    // Days 8 (the reference day) and 22 with frames; March has its daylight change on day 16,
+    // so its two days fall into two segments.
+    Bytes f = cabezaprueba(Calendario(), TIPO_CUADROS);
+    pon32(&f, OFS_DIAREF, 8);
+    for (int32_t m = 0; m < MESES; m++) {
+        pon32(&f, OFS_CUADROSMES + 4 * m, 28);
+        pon32(&f, OFS_CUADROSDIA + 4 * (31 * m + 7), 14);
+        pon32(&f, OFS_CUADROSDIA + 4 * (31 * m + 21), 14);
+    }
+    for (int32_t d = 15; d < 31; d++) pondia(&f, 2, d, 7, 12);
+    ponescena(f);
+    for (uint8_t s = 0; s < 2; s++) {
+        ASSERT_EQ(tramosmeses[2], 2);
+        EXPECT_EQ(multdiastramo[s][0][0], 2) << "January: one segment holding both days";
+        EXPECT_EQ(multdiastramo[s][2][0], 1) << "March: day 8 in the first segment";
+        EXPECT_EQ(multdiastramo[s][2][1], 1) << "March: day 22 in the second";
+        // Taking day 22 off, as its click does, leaves day 8 counted.
+        numdiasportramo(21, 0, s);
+        onscrdias[s][21] = 0;
+        EXPECT_EQ(multdiastramo[s][0][0], 1);
+        EXPECT_EQ(multdiastramo[s][2][0], 1);
+        EXPECT_EQ(multdiastramo[s][2][1], 0);
+    }
 }
 
 TEST(Seleccion, AnEndPast255IsComparedWholeAndKeptIn8Bits)

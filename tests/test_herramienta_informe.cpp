@@ -1,0 +1,612 @@
+// The report tool against the viewer: a selection clicked in the viewer and the same selection
+// on the tool's command line give the same report byte for byte; every refused selection; the
+// grids read back through GDAL against the per-point queries on every pixel; the shares below
+// a minimum against the pixels marked on the viewer's layers and its status line.
+#include "capas_prueba.h"
+
+#include "app/bucle.h"
+#include "app/estado.h"
+#include "app/layout.h"
+#include "engine/areas.h"
+#include "engine/calendario.h"
+#include "engine/mapa.h"
+#include "engine/motor.h"
+#include "engine/umbrales.h"
+#include "panels/linea.h"
+#include "platform/ajustes.h"
+#include "platform/lectura.h"
+#include "render/capas.h"
+#include "render/mascaras.h"
+#include "render/vista.h"
+#include "reports/informe.h"
+#include "scene/escena.h"
+#include "scene/fichero.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// One folder per test program: ctest runs each test in a process of its own, side by side.
+static const std::string DIR =
+    std::string(OMBRA_BINARY_DIR) + "/prueba_herramienta_informe_" + std::to_string(getpid());
+static const std::string HERRAMIENTA = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-informe";
+static const char* const FECHA_FIJA = "1700000000";  // Tue Nov 14 22:13:20 2023 UTC
+
+static std::string lee(const std::string& archivo)
+{
+    std::ifstream f(archivo, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+static bool existe(const std::string& archivo)
+{
+    struct stat st;
+    return stat(archivo.c_str(), &st) == 0;
+}
+
+// Runs a command with its standard output and error into files; returns its exit code.
+static int ejecuta(const std::string& orden, std::string* salida = nullptr,
+                   std::string* errores = nullptr)
+{
+    int r = std::system((orden + " >'" + DIR + "/salida' 2>'" + DIR + "/errores'").c_str());
+    if (salida) *salida = lee(DIR + "/salida");
+    if (errores) *errores = lee(DIR + "/errores");
+    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+}
+
+static std::string escena(const std::string& nombre) { return DIR + "/" + nombre + ".olu"; }
+
+// ---------------------------------------------------------------- the viewer, by its events
+
+struct Pos {
+    int32_t x, y;
+};
+// A pixel inside the cell of month m (0-11) or day d (1-31) of calendar k, clear of its label.
+static Pos celdames(int32_t k, int32_t m)
+{
+    return {448 * k + 32 * (m / 4) + 2, 656 + 16 * (m % 4) + 14};
+}
+static Pos celdadia(int32_t k, int32_t d)
+{
+    return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
+}
+
+static void empuja(SDL_Event e)
+{
+    SDL_PushEvent(&e);
+    cuadroprincipal();
+}
+
+static void mueve(int32_t x, int32_t y, uint8_t botones = 0)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = Uint16(x);
+    e.motion.y = Uint16(y);
+    e.motion.state = botones;
+    empuja(e);
+}
+
+static void boton(uint8_t tipo, int32_t x, int32_t y)
+{
+    SDL_Event e = {};
+    e.type = tipo;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = Uint16(x);
+    e.button.y = Uint16(y);
+    empuja(e);
+}
+
+static void clic(Pos p)
+{
+    mueve(p.x, p.y);
+    boton(SDL_MOUSEBUTTONUP, p.x, p.y);
+}
+
+// What a person asks of one calendar: months and days as the tool takes them (1-based; empty:
+// leave them), the hour window (0, 0: leave it).
+struct Calendario {
+    std::vector<int> meses, dias;
+    int desde, hasta;
+};
+
+static bool pide(const std::vector<int>& v, int n)
+{
+    for (int x : v)
+        if (x == n) return true;
+    return false;
+}
+
+// The clicks a person makes: the months wanted on, the others off, the same with the days (and
+// once more on, as a day taken off may take day 31 with it), then the arrows until the bar
+// shows the window.
+static void clicacalendario(int k, const Calendario& c)
+{
+    if (!c.meses.empty()) {
+        for (int m = 1; m <= 12; m++)
+            if (pide(c.meses, m) && !onscrmeses[k][m - 1]) clic(celdames(k, m - 1));
+        for (int m = 1; m <= 12; m++)
+            if (!pide(c.meses, m) && onscrmeses[k][m - 1]) clic(celdames(k, m - 1));
+    }
+    if (!c.dias.empty()) {
+        for (int d = 1; d <= 31; d++)
+            if (pide(c.dias, d) && !onscrdias[k][d - 1]) clic(celdadia(k, d));
+        for (int d = 1; d <= 31; d++)
+            if (!pide(c.dias, d) && onscrdias[k][d - 1]) clic(celdadia(k, d));
+        for (int d = 1; d <= 31; d++)
+            if (pide(c.dias, d) && !onscrdias[k][d - 1]) clic(celdadia(k, d));
+    }
+    if (c.hasta == 0) return;
+    const int inicio = FLECHAS_X[2 * k], fin = FLECHAS_X[2 * k + 1];
+    for (int i = 0; i < 30 && onscrhoras[k][1] < c.hasta; i++) clic({fin + 12, 728});
+    for (int i = 0; i < 30 && onscrhoras[k][0] > c.desde; i++) clic({inicio + 4, 728});
+    for (int i = 0; i < 30 && onscrhoras[k][0] < c.desde; i++) clic({inicio + 12, 728});
+    for (int i = 0; i < 30 && onscrhoras[k][1] > c.hasta; i++) clic({fin + 4, 728});
+}
+
+static void esperarecoloreado()
+{
+    for (int i = 0; i < 25; i++) cuadroprincipal();
+}
+
+// A study as a person makes it on the screen, and as the tool is told it.
+struct Estudio {
+    const char* escena;
+    Calendario principal;
+    bool conarea;
+    int area[4];  // as the status line counts
+    Calendario delarea;
+    std::vector<Pos> puntos;  // as the status line counts
+};
+
+static std::string lista(const std::vector<int>& v)
+{
+    std::string s;
+    for (int x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
+    return s;
+}
+
+static std::string opcionescalendario(const char* prefijo, const Calendario& c)
+{
+    std::string s;
+    if (!c.meses.empty()) s += std::string(" --") + prefijo + "meses " + lista(c.meses);
+    if (!c.dias.empty()) s += std::string(" --") + prefijo + "dias " + lista(c.dias);
+    if (c.hasta != 0)
+        s += std::string(" --") + prefijo + "horas " + std::to_string(c.desde) + "-" +
+             std::to_string(c.hasta);
+    return s;
+}
+
+static std::string opciones(const Estudio& e)
+{
+    std::string s = "'" + escena(e.escena) + "'" + opcionescalendario("", e.principal);
+    if (e.conarea) {
+        s += " --area " + std::to_string(e.area[0]) + "," + std::to_string(e.area[1]) + "," +
+             std::to_string(e.area[2]) + "," + std::to_string(e.area[3]);
+        s += opcionescalendario("area-", e.delarea);
+    }
+    if (!e.puntos.empty()) s += " --puntos";
+    for (const Pos& p : e.puntos) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    return s;
+}
+
+class HerramientaInforme : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::system(("rm -rf '" + DIR + "' && mkdir -p '" + DIR + "'").c_str());
+        const std::string fabrica = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-escena ";
+        // Two days a month, the second the reference; and a summer with frames only.
+        ASSERT_EQ(ejecuta(fabrica + "--dias 8,22 --diaref 22 '" + escena("dos") + "'"), 0);
+        ASSERT_EQ(ejecuta(fabrica + "--dias 15 --meses 6,7,8 --semilla 3 --tipo 2 '" +
+                          escena("verano") + "'"),
+                  0);
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + DIR + "'").c_str()); }
+    void SetUp() override
+    {
+        creacapasprueba();
+        setenv("SOURCE_DATE_EPOCH", FECHA_FIJA, 1);
+        setenv("OMBRALUMINA_ABRIDOR", "true", 1);
+        leeajustes();
+    }
+    void TearDown() override
+    {
+        unsetenv("SOURCE_DATE_EPOCH");
+        leeajustes();
+    }
+
+    // The scene opened as the viewer opens it, with its first screen.
+    static void abre(const char* nombre)
+    {
+        reiniciainterfaz();
+        reiniciamotor();
+        reiniciacapas();
+        int32_t archivo = -1;
+        ASSERT_EQ(abrearchivoescena(escena(nombre).c_str(), &archivo), ESCENA_ABIERTA);
+        cargaescenaarchivo(archivo, dimreg);
+        cierralectura(archivo);
+        volcadopantv2(0, 0, 1, 0, pantcalend1);
+    }
+
+    // The study clicked and dragged in the viewer.
+    static void haz(const Estudio& e)
+    {
+        abre(e.escena);
+        clicacalendario(0, e.principal);
+        esperarecoloreado();
+        if (e.conarea) {
+            mueve(e.area[0], 599 - e.area[1]);
+            boton(SDL_MOUSEBUTTONDOWN, e.area[0], 599 - e.area[1]);
+            mueve((e.area[0] + e.area[2]) / 2, 599 - (e.area[1] + e.area[3]) / 2,
+                  SDL_BUTTON(SDL_BUTTON_LEFT));
+            mueve(e.area[2], 599 - e.area[3], SDL_BUTTON(SDL_BUTTON_LEFT));
+            boton(SDL_MOUSEBUTTONUP, e.area[2], 599 - e.area[3]);
+            clicacalendario(1, e.delarea);
+            esperarecoloreado();
+        }
+        clipon = 1;
+        for (const Pos& p : e.puntos) clic({p.x, 599 - p.y});
+        clipon = 0;
+    }
+
+    // The viewer's report flow, its chooser answering with the given name.
+    static void guardadesdevisor(const std::string& archivo)
+    {
+        std::ofstream g(DIR + "/selector");
+        g << "#!/bin/sh\nprintf '%s\\n' '" << archivo << "'\n";
+        g.close();
+        chmod((DIR + "/selector").c_str(), 0755);
+        setenv("OMBRALUMINA_DIALOGO", (DIR + "/selector").c_str(), 1);
+        leeajustes();
+        std::snprintf(path, sizeof path, "%s", DIR.c_str());
+        guardainforme();
+    }
+};
+
+// ---------------------------------------------------------------- the report
+
+TEST_F(HerramientaInforme, ReportEqualsTheViewersByteForByte)
+{
+    const Estudio estudios[] = {
+        {"dos", {}, false, {}, {}, {}},
+        {"dos",
+         {{1, 6, 7}, {22}, 8, 18},
+         true,
+         {100, 100, 300, 250},
+         {{6}, {8, 22}, 10, 16},
+         {{150, 150}, {500, 400}, {0, 0}}},
+        // December has no daylight at 19 or 20: a selected month that is not valid.
+        {"dos", {{6, 12}, {}, 19, 21}, false, {}, {}, {{400, 300}}},
+        // Months without frames in the scene; an area whose calendar keeps the scene's.
+        {"verano", {{7, 8}, {}, 0, 0}, true, {799, 0, 600, 150}, {}, {{700, 100}, {10, 590}}},
+    };
+    int n = 0;
+    for (const Estudio& e : estudios) {
+        SCOPED_TRACE(opciones(e));
+        haz(e);
+        const std::string visor = DIR + "/visor" + std::to_string(n) + ".csv";
+        const std::string herramienta = DIR + "/herramienta" + std::to_string(n) + ".csv";
+        n++;
+        guardadesdevisor(visor);
+        ASSERT_TRUE(existe(visor));
+        std::string errores;
+        ASSERT_EQ(
+            ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + herramienta + "'",
+                    nullptr, &errores),
+            0)
+            << errores;
+        EXPECT_EQ(lee(herramienta), lee(visor));
+        EXPECT_FALSE(existe(herramienta + ".parcial"));
+    }
+}
+
+TEST_F(HerramientaInforme, FixedDateLine)
+{
+    const std::string r = DIR + "/fecha.csv";
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + escena("dos") + "' --informe '" + r + "'"), 0);
+    EXPECT_NE(lee(r).find("Fecha: ;Tue_Nov_14_22:13:20_2023\n\r\n"), std::string::npos);
+    std::string errores;
+    EXPECT_EQ(ejecuta("SOURCE_DATE_EPOCH=ayer '" + HERRAMIENTA + "' '" + escena("dos") +
+                          "' --informe '" + DIR + "/sinfecha.csv'",
+                      nullptr, &errores),
+              2);
+    EXPECT_NE(errores.find("SOURCE_DATE_EPOCH"), std::string::npos);
+    EXPECT_FALSE(existe(DIR + "/sinfecha.csv"));
+}
+
+// ---------------------------------------------------------------- refusals
+
+TEST_F(HerramientaInforme, RefusedSelectionsNameTheValueAndWriteNothing)
+{
+    struct Caso {
+        const char* escena;
+        const char* opciones;
+        const char* nombrado;
+    };
+    const Caso casos[] = {
+        {"verano", "--meses 3", "mes 3 no tiene datos"},
+        {"verano", "--area 1,1,50,50 --area-meses 6,12", "mes 12 no tiene datos"},
+        {"dos", "--meses 2 --dias 22,30", "día 30 no se puede seleccionar"},
+        {"dos", "--meses 2,4 --dias 22,31", "día 31 no se puede seleccionar"},
+        {"dos", "--dias 8", "falta el día 22"},
+        {"dos", "--horas 9-9", "vacía"},
+        {"dos", "--horas 12-10", "vacía"},
+        {"dos", "--horas 0-17", "hora 0 es anterior"},
+        {"dos", "--horas 9-24", "hora 24 es posterior"},
+        {"dos", "--meses 6 --area 1,1,5,5 --area-horas 2-20", "--area-horas: la hora 2"},
+        {"dos", "--meses 0", "--meses no válido: 0"},
+        {"dos", "--dias 32", "--dias no válido: 32"},
+        {"dos", "--horas 9", "--horas no válido: 9"},
+        {"dos", "--area 1,2,3", "--area no válido: 1,2,3"},
+        {"dos", "--area 0,0,800,10", "--area no válido: 0,0,800,10"},
+        {"dos", "--puntos 1,600", "--puntos no válido: 1,600"},
+        {"dos", "--puntos 1,1 2,2 3,3 4,4 5,5 6,6 7,7 8,8 9,9 10,10 11,11", "11,11"},
+        {"dos", "--area-dias 22", "piden --area"},
+        {"dos", "--minimo-sol 25", "--minimo-sol no válido: 25"},
+        {"dos", "--vista imagen.jpg", "imagen.jpg"},
+        {"dos", "--meses", "--meses espera"},
+        {"dos", "--nada 1", "opción desconocida: --nada"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones);
+        std::system(("rm -f '" + DIR + "'/rehusado.*").c_str());
+        const std::string salidas = " --informe '" + DIR + "/rehusado.csv' --vista '" + DIR +
+                                    "/rehusado.png' --horas-sol '" + DIR + "/rehusado.asc'";
+        std::string errores;
+        EXPECT_EQ(
+            ejecuta("'" + HERRAMIENTA + "' '" + escena(c.escena) + "'" + salidas + " " + c.opciones,
+                    nullptr, &errores),
+            2);
+        EXPECT_NE(errores.find(c.nombrado), std::string::npos) << errores;
+        EXPECT_EQ(lee(DIR + "/salida"), "");
+        EXPECT_EQ(ejecuta("ls '" + DIR + "' | grep -c rehusado"), 1) << "nothing written";
+    }
+}
+
+TEST_F(HerramientaInforme, BadFilesAndOutputs)
+{
+    std::ofstream(DIR + "/roto.olu") << "no es una escena";
+    struct Caso {
+        std::string opciones, nombrado;
+    };
+    const Caso casos[] = {
+        {"'" + DIR + "/falta.olu'", "ERROR. No se pudo abrir el archivo de datos"},
+        {"'" + DIR + "/roto.olu'", "ERROR. El archivo está\xC2\xA0"
+                                   "dañado o no es válido."},
+        {"'" + escena("dos") + "' --horas-sol '" + DIR + "/bien.asc' --informe '" + DIR +
+             "/no/hay/carpeta.csv'",
+         "no se pudo escribir " + DIR + "/no/hay/carpeta.csv"},
+        {"'" + escena("dos") + "' --informe '" + escena("dos") + "'", "es la escena"},
+        {"'" + escena("dos") + "' --horas-sol '" + DIR + "/a.asc' --horas-sombra '" + DIR +
+             "/a.asc'",
+         "se nombra dos veces"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opciones);
+        std::string errores;
+        EXPECT_NE(ejecuta("'" + HERRAMIENTA + "' " + c.opciones, nullptr, &errores), 0);
+        EXPECT_NE(errores.find(c.nombrado), std::string::npos) << errores;
+    }
+    EXPECT_FALSE(existe(DIR + "/bien.asc")) << "a failed run leaves no output";
+    EXPECT_FALSE(existe(DIR + "/bien.asc.parcial"));
+    EXPECT_FALSE(existe(DIR + "/a.asc"));
+}
+
+// An output whose writing fails half way is removed, and so are the others: a grid bigger than
+// the file size limit the shell sets.
+TEST_F(HerramientaInforme, PartialOutputIsRemoved)
+{
+    std::string errores;
+    EXPECT_EQ(ejecuta("trap '' XFSZ; ulimit -f 512; '" + HERRAMIENTA + "' '" + escena("dos") +
+                          "' --informe '" + DIR + "/limite.csv' --horas-sol '" + DIR +
+                          "/limite.asc'",
+                      nullptr, &errores),
+              1);
+    EXPECT_NE(errores.find("no se pudo escribir " + DIR + "/limite.asc"), std::string::npos)
+        << errores;
+    for (const char* f :
+         {"/limite.csv", "/limite.csv.parcial", "/limite.asc", "/limite.asc.parcial"})
+        EXPECT_FALSE(existe(DIR + f)) << f;
+}
+
+// ---------------------------------------------------------------- grids and shares
+
+static const Estudio CON_AREA = {
+    "dos", {{1, 6, 7, 12}, {8, 22}, 8, 18}, true, {100, 100, 300, 250}, {{6}, {22}, 10, 16}, {}};
+
+// The mean daily hours the grid must hold: each selected month's hours over its selected days,
+// averaged over the selected months, with the pixel's own calendar.
+static double mediadiaria(int32_t x, int32_t y, bool sol)
+{
+    uint8_t s = enarea(x, y) ? 1 : 0;
+    double suma = 0;
+    int meses = 0;
+    for (uint8_t m = 0; m < 12; m++) {
+        if (!onscrmeses[s][m]) continue;
+        meses++;
+        int dias = 0;
+        for (uint8_t d = 0; d < diasdelmes(m); d++) dias += onscrdias[s][d];
+        int h = sol ? horassolpunto(m, x, y, s) : horassombpunto(m, x, y, s);
+        if (dias > 0) suma += double(h) / dias;
+    }
+    return meses > 0 ? suma / meses : 0;
+}
+
+static bool esfondo(int32_t x, int32_t y)
+{
+    for (int m = 0; m < 12; m++)
+        if (mapahoras[m][y][x] & BIT_FONDO) return true;
+    return false;
+}
+
+// The values of a grid as GDAL reads them, top row first.
+static std::vector<double> valoresgdal(const std::string& rejilla)
+{
+    std::vector<double> v;
+    const std::string xyz = rejilla + ".xyz";
+    if (ejecuta("gdal_translate -q -of XYZ '" + rejilla + "' '" + xyz + "'") != 0) return v;
+    std::ifstream f(xyz);
+    double x, y, z;
+    while (f >> x >> y >> z) v.push_back(z);
+    return v;
+}
+
+TEST_F(HerramientaInforme, GridsReadBackByGdalHoldTheMeanDailyHours)
+{
+    haz(CON_AREA);
+    const std::string sol = DIR + "/sol.asc", sombra = DIR + "/sombra.asc";
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(CON_AREA) + " --horas-sol '" + sol +
+                      "' --horas-sombra '" + sombra + "'"),
+              0);
+    for (bool delsol : {true, false}) {
+        const std::string rejilla = delsol ? sol : sombra;
+        SCOPED_TRACE(rejilla);
+        std::string info;
+        ASSERT_EQ(ejecuta("gdalinfo -stats '" + rejilla + "'", &info), 0);
+        EXPECT_NE(info.find("Size is 800, 600"), std::string::npos) << info;
+        EXPECT_NE(info.find("NoData Value=-9999"), std::string::npos) << info;
+        EXPECT_NE(info.find("Pixel Size = (1.000000000000000,-1.000000000000000)"),
+                  std::string::npos)
+            << info;
+        // gdalinfo's share of valid cells: the pixels that are not background.
+        size_t p = info.find("STATISTICS_VALID_PERCENT=");
+        ASSERT_NE(p, std::string::npos) << info;
+        double validos = std::atof(info.c_str() + p + std::strlen("STATISTICS_VALID_PERCENT="));
+        EXPECT_NEAR(validos, 100.0 * (480000 - fondo) / 480000, 0.005 + 1e-9);
+        std::vector<double> v = valoresgdal(rejilla);
+        ASSERT_EQ(v.size(), 480000u);
+        int32_t nodata = 0, malos = 0, enarea = 0;
+        for (int32_t y = 0; y < 600; y++)
+            for (int32_t x = 0; x < 800; x++) {
+                double z = v[size_t(y) * 800 + size_t(x)];
+                if (esfondo(x, y)) {
+                    nodata += z == -9999;
+                    continue;
+                }
+                enarea += ::enarea(x, y);
+                // Two decimals, half up; GDAL reads them as single precision.
+                double previsto = std::floor(mediadiaria(x, y, delsol) * 100 + 0.5 + 1e-9) / 100;
+                if (std::fabs(z - previsto) > 1e-5) malos++;
+            }
+        EXPECT_GT(fondo, 0);
+        EXPECT_EQ(nodata, fondo);
+        EXPECT_GT(enarea, 1000) << "the area calendar is checked too";
+        EXPECT_EQ(malos, 0);
+    }
+}
+
+static std::string porcentaje(int32_t marcados, int32_t total)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", total > 0 ? 100.0 * marcados / total : 0.0);
+    for (char* p = t; *p; p++)
+        if (*p == '.') *p = ',';
+    return t;
+}
+
+struct Cuenta {
+    int32_t marcados, modelo;
+};
+
+// The model's pixels of a rectangle painted with the colour on a layer.
+static Cuenta cuentacapa(SDL_Surface* capa, uint32_t color, int32_t x1, int32_t y1, int32_t x2,
+                         int32_t y2)
+{
+    Cuenta c = {0, 0};
+    for (int32_t y = y1; y <= y2; y++)
+        for (int32_t x = x1; x <= x2; x++) {
+            if (esfondo(x, y)) continue;
+            c.modelo++;
+            c.marcados += GetPixel(capa, x, y) == color;
+        }
+    return c;
+}
+
+TEST_F(HerramientaInforme, SharesEqualTheMarkedPixelsOfTheLayers)
+{
+    haz(CON_AREA);
+    limhsoldia = 3;
+    limhsmbdia = 2;
+    chkhsoldia = chkhsmbdia = 1;
+    chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, 0, PIDE_SOL | PIDE_SOMBRA);
+    std::vector<uint32_t> franja;
+    for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
+        for (int x = 0; x < LINEA_ESTADO.ancho; x++) franja.push_back(GetPixel(pantalla, x, y));
+
+    const Cuenta sol = cuentacapa(panthsoldia, palrgb[223], 0, 0, 799, 599);
+    const Cuenta solarea = cuentacapa(panthsoldia, palrgb[223], xarea1, yarea1, xarea2, yarea2);
+    const Cuenta sombra = cuentacapa(panthsmbdia, palrgb[166], 0, 0, 799, 599);
+    const Cuenta sombraarea = cuentacapa(panthsmbdia, palrgb[166], xarea1, yarea1, xarea2, yarea2);
+    EXPECT_GT(sol.marcados, 0);
+    EXPECT_LT(sol.marcados, sol.modelo);
+    EXPECT_GT(sombra.marcados, 0);
+    EXPECT_LT(sombra.marcados, sombra.modelo);
+
+    auto linea = [](const char* que, int lim, Cuenta c, const char* donde) {
+        return "Bajo " + std::to_string(lim) + " h de " + que +
+               " al día: " + porcentaje(c.marcados, c.modelo) + " % " + donde + " (" +
+               std::to_string(c.marcados) + " de " + std::to_string(c.modelo) + " píxeles)\n";
+    };
+    std::string salida, errores;
+    ASSERT_EQ(
+        ejecuta("'" + HERRAMIENTA + "' " + opciones(CON_AREA) + " --minimo-sol 3 --minimo-sombra 2",
+                &salida, &errores),
+        0)
+        << errores;
+    EXPECT_EQ(salida, linea("sol", 3, sol, "de la escena") + linea("sol", 3, solarea, "del área") +
+                          linea("sombra", 2, sombra, "de la escena") +
+                          linea("sombra", 2, sombraarea, "del área"));
+
+    // The status line after the recomputation, in the screen's Windows-1252.
+    std::string aviso = "Bajo 3 h de sol al d\xED"
+                        "a: " +
+                        porcentaje(sol.marcados, sol.modelo) + " % de la escena; " +
+                        porcentaje(solarea.marcados, solarea.modelo) +
+                        " % del \xE1"
+                        "rea. Bajo 2 h de sombra al d\xED"
+                        "a: " +
+                        porcentaje(sombra.marcados, sombra.modelo) + " % de la escena; " +
+                        porcentaje(sombraarea.marcados, sombraarea.modelo) +
+                        " % del \xE1"
+                        "rea";
+    avisa(aviso.c_str());
+    std::vector<uint32_t> prevista;
+    for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
+        for (int x = 0; x < LINEA_ESTADO.ancho; x++) prevista.push_back(GetPixel(pantalla, x, y));
+    EXPECT_EQ(franja, prevista);
+    chkhsoldia = chkhsmbdia = 0;
+    limhsoldia = limhsmbdia = 0;
+}
+
+// Without an area the status line gives the scene's share alone; the shade layer alone.
+TEST_F(HerramientaInforme, StatusLineWithoutAreaGivesTheScenesShare)
+{
+    abre("dos");
+    limhsmbdia = 4;
+    chkhsmbdia = 1;
+    chekhsolmin(0, 0, 799, 599, 0, PIDE_SOMBRA);
+    std::vector<uint32_t> franja;
+    for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
+        for (int x = 0; x < LINEA_ESTADO.ancho; x++) franja.push_back(GetPixel(pantalla, x, y));
+    const Cuenta c = cuentacapa(panthsmbdia, palrgb[166], 0, 0, 799, 599);
+    avisa(("Bajo 4 h de sombra al d\xED"
+           "a: " +
+           porcentaje(c.marcados, c.modelo) + " % de la escena")
+              .c_str());
+    std::vector<uint32_t> prevista;
+    for (int y = LINEA_ESTADO.y; y < LINEA_ESTADO.y + LINEA_ESTADO.alto; y++)
+        for (int x = 0; x < LINEA_ESTADO.ancho; x++) prevista.push_back(GetPixel(pantalla, x, y));
+    EXPECT_EQ(franja, prevista);
+    chkhsmbdia = 0;
+    limhsmbdia = 0;
+}

@@ -1,0 +1,49 @@
+// What the files of the report tool share: the options of the command line, the selection they
+// ask for and the outputs they name.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+enum : int { SALIDA_BIEN = 0, SALIDA_FALLO = 1, SALIDA_USO = 2 };
+enum : int32_t { PUNTOS_MAXIMOS = 10, SIN_MINIMO = -1 };
+
+// What one calendar of the command line asks for; an option not given keeps the calendar as
+// the scene opens.
+struct PeticionCalendario {
+    bool conmeses, condias, conhoras;
+    uint8_t meses[12];  // 1 = asked for
+    uint8_t dias[31];
+    int32_t desde, hasta;  // hour window, start <= h < end
+};
+
+// The outputs, in the order they are written; null when not asked for.
+enum Salida : int32_t { SALIDA_INFORME, SALIDA_VISTA, SALIDA_HORAS_SOL, SALIDA_HORAS_SOMBRA };
+enum : int32_t { SALIDAS = 4 };
+
+struct Opciones {
+    const char* escena;
+    PeticionCalendario calendario[2];  // main, area
+    bool conarea;
+    int32_t area[4];  // x1, y1, x2, y2 as the status line counts (y from the bottom row)
+    int32_t npuntos;
+    int32_t puntos[PUNTOS_MAXIMOS][2];
+    const char* salidas[SALIDAS];
+    int32_t minimosol, minimosombra;  // SIN_MINIMO when not asked for
+};
+
+extern Opciones opciones;
+extern const char* const PROGRAMA;
+
+// Reads the command line into opciones; prints the help or the version to salida, or a usage
+// error to errores. Returns -1 when the tool is to run, else the exit code.
+int leeopciones(int argc, char** argv, FILE* salida, FILE* errores);
+
+// Applies the selection of opciones to the loaded scene through the rules of the viewer's
+// calendar clicks, hour arrows and gestures; a value those rules refuse is named on errores
+// and the result is false.
+bool aplicaseleccion(FILE* errores);
+
+// Computes what the outputs need and writes them, each first under a temporary name and all
+// renamed once every one is complete; a failure removes them all. Then prints the shares
+// asked for. Returns the exit code.
+int escribesalidas(FILE* salida, FILE* errores);

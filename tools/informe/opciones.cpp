@@ -1,0 +1,257 @@
+// Command line of the report tool: one table of options, each with the reader of its value.
+#include "tools/informe/informe.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+Opciones opciones;
+const char* const PROGRAMA = "ombralumina-informe";
+
+enum : int { SEGUIR = -1 };
+enum : int32_t { ULTIMA_X = 799, ULTIMA_Y = 599, HORAS_DIA = 24, LARGO_LISTA = 256 };
+
+static bool leeentero(const char* texto, long menor, long mayor, int32_t* valor)
+{
+    char* fin;
+    errno = 0;
+    long v = std::strtol(texto, &fin, 10);
+    if (!*texto || *fin || errno != 0 || v < menor || v > mayor) return false;
+    *valor = int32_t(v);
+    return true;
+}
+
+// "a,b,c": exactly cuantos whole numbers within their bounds.
+static bool leenumeros(const char* texto, int32_t cuantos, const int32_t* menor,
+                       const int32_t* mayor, int32_t* valores)
+{
+    char copia[LARGO_LISTA];
+    if (std::strlen(texto) >= sizeof copia) return false;
+    std::strcpy(copia, texto);
+    char* pieza = copia;
+    for (int32_t i = 0; i < cuantos; i++) {
+        char* coma = std::strchr(pieza, ',');
+        if ((coma != nullptr) != (i + 1 < cuantos)) return false;
+        if (coma) *coma = 0;
+        if (!leeentero(pieza, menor[i], mayor[i], &valores[i])) return false;
+        pieza = coma ? coma + 1 : nullptr;
+    }
+    return true;
+}
+
+// A comma list of numbers from 1 to mayor into flags.
+static bool leelista(const char* texto, int32_t mayor, uint8_t* marcas)
+{
+    char copia[LARGO_LISTA];
+    if (!*texto || std::strlen(texto) >= sizeof copia) return false;
+    std::strcpy(copia, texto);
+    std::memset(marcas, 0, size_t(mayor));
+    for (char* pieza = copia; pieza;) {
+        char* coma = std::strchr(pieza, ',');
+        if (coma) *coma = 0;
+        int32_t n;
+        if (!leeentero(pieza, 1, mayor, &n)) return false;
+        marcas[n - 1] = 1;
+        pieza = coma ? coma + 1 : nullptr;
+    }
+    return true;
+}
+
+static bool leemeses(PeticionCalendario* c, const char* v)
+{
+    c->conmeses = true;
+    return leelista(v, 12, c->meses);
+}
+
+static bool leedias(PeticionCalendario* c, const char* v)
+{
+    c->condias = true;
+    return leelista(v, 31, c->dias);
+}
+
+// "9-17": the window from hour 9 up to 17, as the hour bar shows it.
+static bool leehoras(PeticionCalendario* c, const char* v)
+{
+    char copia[LARGO_LISTA];
+    const char* guion = std::strchr(v, '-');
+    if (!guion || guion == v || std::strlen(v) >= sizeof copia) return false;
+    std::strcpy(copia, v);
+    copia[guion - v] = 0;
+    c->conhoras = true;
+    return leeentero(copia, 0, HORAS_DIA, &c->desde) &&
+           leeentero(guion + 1, 0, HORAS_DIA, &c->hasta);
+}
+
+static bool leemesesescena(const char* v) { return leemeses(&opciones.calendario[0], v); }
+static bool leediasescena(const char* v) { return leedias(&opciones.calendario[0], v); }
+static bool leehorasescena(const char* v) { return leehoras(&opciones.calendario[0], v); }
+static bool leemesesarea(const char* v) { return leemeses(&opciones.calendario[1], v); }
+static bool leediasarea(const char* v) { return leedias(&opciones.calendario[1], v); }
+static bool leehorasarea(const char* v) { return leehoras(&opciones.calendario[1], v); }
+
+static bool leearea(const char* v)
+{
+    static const int32_t menor[4] = {0, 0, 0, 0};
+    static const int32_t mayor[4] = {ULTIMA_X, ULTIMA_Y, ULTIMA_X, ULTIMA_Y};
+    opciones.conarea = true;
+    return leenumeros(v, 4, menor, mayor, opciones.area);
+}
+
+static bool leepunto(const char* v)
+{
+    static const int32_t menor[2] = {0, 0};
+    static const int32_t mayor[2] = {ULTIMA_X, ULTIMA_Y};
+    if (opciones.npuntos >= PUNTOS_MAXIMOS) return false;
+    return leenumeros(v, 2, menor, mayor, opciones.puntos[opciones.npuntos++]);
+}
+
+static bool leeminimo(int32_t* destino, const char* v)
+{
+    return leeentero(v, 0, HORAS_DIA, destino);
+}
+static bool leeminimosol(const char* v) { return leeminimo(&opciones.minimosol, v); }
+static bool leeminimosombra(const char* v) { return leeminimo(&opciones.minimosombra, v); }
+
+static bool leesalida(Salida s, const char* v)
+{
+    opciones.salidas[s] = v;
+    return *v != 0;
+}
+static bool leeinforme(const char* v) { return leesalida(SALIDA_INFORME, v); }
+static bool leevista(const char* v) { return leesalida(SALIDA_VISTA, v); }
+static bool leehorassol(const char* v) { return leesalida(SALIDA_HORAS_SOL, v); }
+static bool leehorassombra(const char* v) { return leesalida(SALIDA_HORAS_SOMBRA, v); }
+
+struct Opcion {
+    const char* nombre;
+    bool (*lee)(const char* valor);
+    bool variosvalores;  // takes every following argument that is not an option
+    const char* queespera;
+};
+static const Opcion OPCIONES[] = {
+    {"--meses", leemesesescena, false, "una lista de meses de 1 a 12, como 1,2,3"},
+    {"--dias", leediasescena, false, "una lista de días de 1 a 31, como 8,21"},
+    {"--horas", leehorasescena, false, "una ventana de horas DESDE-HASTA entre 0 y 24, como 9-17"},
+    {"--area", leearea, false, "X1,Y1,X2,Y2 con X de 0 a 799 e Y de 0 a 599"},
+    {"--area-meses", leemesesarea, false, "una lista de meses de 1 a 12, como 1,2,3"},
+    {"--area-dias", leediasarea, false, "una lista de días de 1 a 31, como 8,21"},
+    {"--area-horas", leehorasarea, false,
+     "una ventana de horas DESDE-HASTA entre 0 y 24, como 9-17"},
+    {"--puntos", leepunto, true, "hasta 10 puntos X,Y con X de 0 a 799 e Y de 0 a 599"},
+    {"--informe", leeinforme, false, "el nombre del informe .csv"},
+    {"--vista", leevista, false, "el nombre de la imagen .png o .bmp"},
+    {"--horas-sol", leehorassol, false, "el nombre de la rejilla .asc"},
+    {"--horas-sombra", leehorassombra, false, "el nombre de la rejilla .asc"},
+    {"--minimo-sol", leeminimosol, false, "un número entero de horas de 0 a 24"},
+    {"--minimo-sombra", leeminimosombra, false, "un número entero de horas de 0 a 24"},
+};
+
+static void escribeayuda(FILE* f)
+{
+    std::fprintf(
+        f,
+        "uso: %s ESCENA.olu [opciones]\n"
+        "Calcula, sin ventana, lo que el visor muestra de una escena para una selección.\n"
+        "Selección (como en el visor; Y cuenta desde la fila de abajo, como la línea de estado):\n"
+        "  --meses 1,2,3         meses del calendario principal\n"
+        "  --dias 21             días del mes del calendario principal\n"
+        "  --horas 9-17          ventana de horas del calendario principal\n"
+        "  --area X1,Y1,X2,Y2    rectángulo con calendario propio:\n"
+        "  --area-meses, --area-dias, --area-horas\n"
+        "  --puntos X,Y ...      puntos marcados (hasta 10)\n"
+        "Salidas:\n"
+        "  --informe R.csv       el informe, como lo guarda el visor\n"
+        "  --vista V.png|V.bmp   la vista coloreada del modelo, 800 x 600\n"
+        "  --horas-sol S.asc     horas medias de sol al día de cada píxel (ESRI ASCII)\n"
+        "  --horas-sombra T.asc  horas medias de sombra al día de cada píxel (ESRI ASCII)\n"
+        "  --minimo-sol N        píxeles del modelo con menos de N h de sol al día\n"
+        "  --minimo-sombra N     píxeles del modelo con menos de N h de sombra al día\n"
+        "  -h, --help            muestra esta ayuda\n"
+        "  -V, --version         muestra la versión\n"
+        "SOURCE_DATE_EPOCH fija la fecha del informe (segundos desde 1970, UTC).\n"
+        "Salida: 0 bien, 1 escena o salida que fallan, 2 opción o selección no válida.\n",
+        PROGRAMA);
+}
+
+static int errordeuso(FILE* errores, const char* formato, const char* a, const char* b)
+{
+    std::fprintf(errores, "%s: ", PROGRAMA);
+    std::fprintf(errores, formato, a, b);
+    std::fprintf(errores, "\n%s --help da la ayuda\n", PROGRAMA);
+    return SALIDA_USO;
+}
+
+static const Opcion* buscaopcion(const char* arg)
+{
+    for (const Opcion& o : OPCIONES)
+        if (std::strcmp(arg, o.nombre) == 0) return &o;
+    return nullptr;
+}
+
+static bool esopcion(const char* arg) { return arg[0] == '-' && arg[1] != 0; }
+
+static void reiniciaopciones()
+{
+    std::memset(&opciones, 0, sizeof opciones);
+    opciones.minimosol = opciones.minimosombra = SIN_MINIMO;
+}
+
+static bool terminaen(const char* nombre, const char* extension)
+{
+    size_t n = std::strlen(nombre), e = std::strlen(extension);
+    return n > e && strcasecmp(nombre + n - e, extension) == 0;
+}
+
+// The rules between options, once all are read.
+static int compruebaconjunto(FILE* errores)
+{
+    if (!opciones.escena) return errordeuso(errores, "falta la escena%s%s", "", "");
+    const char* vista = opciones.salidas[SALIDA_VISTA];
+    if (vista && !terminaen(vista, ".png") && !terminaen(vista, ".bmp"))
+        return errordeuso(errores, "--vista no válido: %s; la imagen es .png o .bmp%s", vista, "");
+    const PeticionCalendario& a = opciones.calendario[1];
+    if (!opciones.conarea && (a.conmeses || a.condias || a.conhoras))
+        return errordeuso(errores, "%s%s", "--area-meses, --area-dias y --area-horas piden --area",
+                          "");
+    for (int32_t i = 0; i < SALIDAS; i++) {
+        if (!opciones.salidas[i]) continue;
+        if (std::strcmp(opciones.salidas[i], opciones.escena) == 0)
+            return errordeuso(errores, "la salida %s es la escena%s", opciones.salidas[i], "");
+        for (int32_t j = 0; j < i; j++)
+            if (opciones.salidas[j] && std::strcmp(opciones.salidas[i], opciones.salidas[j]) == 0)
+                return errordeuso(errores, "la salida %s se nombra dos veces%s",
+                                  opciones.salidas[i], "");
+    }
+    return SEGUIR;
+}
+
+int leeopciones(int argc, char** argv, FILE* salida, FILE* errores)
+{
+    reiniciaopciones();
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            escribeayuda(salida);
+            return SALIDA_BIEN;
+        }
+        if (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0) {
+            std::fprintf(salida, "%s %s\n", PROGRAMA, OMBRA_VERSION);
+            return SALIDA_BIEN;
+        }
+        if (!esopcion(arg)) {
+            if (opciones.escena) return errordeuso(errores, "sobra el argumento: %s%s", arg, "");
+            opciones.escena = arg;
+            continue;
+        }
+        const Opcion* o = buscaopcion(arg);
+        if (!o) return errordeuso(errores, "opción desconocida: %s%s", arg, "");
+        if (i + 1 >= argc || esopcion(argv[i + 1]))
+            return errordeuso(errores, "%s espera %s", o->nombre, o->queespera);
+        do {
+            if (!o->lee(argv[++i]))
+                return errordeuso(errores, "%s no válido: %s", o->nombre, argv[i]);
+        } while (o->variosvalores && i + 1 < argc && !esopcion(argv[i + 1]));
+    }
+    return compruebaconjunto(errores);
+}
