@@ -35,7 +35,8 @@
 static std::string carpeta;
 
 // Writes a chooser that prints, on its n-th call, line n of the answers file (an empty line
-// means cancel), and counts its calls.
+// means cancel), and counts its calls. A call past the last line cancels and leaves a mark, so
+// that the user threads below stop asking (see selectoragotado).
 static void preparaselector(const std::vector<std::string>& respuestas)
 {
     // One folder per test: ctest runs the tests of this file side by side.
@@ -52,6 +53,7 @@ static void preparaselector(const std::vector<std::string>& respuestas)
       << "'\n"
          "n=$(( $(cat \"$d/llamadas\" 2>/dev/null || echo 0) + 1 ))\n"
          "echo $n > \"$d/llamadas\"\n"
+         "if [ \"$n\" -gt \"$(wc -l < \"$d/respuestas\")\" ]; then : > \"$d/agotado\"; exit 1; fi\n"
          "linea=$(sed -n \"${n}p\" \"$d/respuestas\")\n"
          "[ -n \"$linea\" ] || exit 1\n"
          "printf '%s\\n' \"$linea\"\n";
@@ -59,6 +61,23 @@ static void preparaselector(const std::vector<std::string>& respuestas)
     std::system(("chmod +x '" + carpeta + "/selector.sh'").c_str());
     setenv("OMBRALUMINA_DIALOGO", (carpeta + "/selector.sh").c_str(), 1);
     leeajustes();
+}
+
+// The chooser has been called past its answers: a scene the test meant to load was refused,
+// or a dialog opened that should not have. A user thread that went on pressing the key would
+// have the cancelling chooser called without end; it fails the test and closes the window,
+// which ends the wait (and the test program) with code 1 at once.
+static bool selectoragotado()
+{
+    if (access((carpeta + "/agotado").c_str(), F_OK) != 0) return false;
+    // Also on stderr: a test that captures stdout would lose the failure with the exit.
+    std::fprintf(stderr, "the stand-in chooser was called past its %s/respuestas\n",
+                 carpeta.c_str());
+    ADD_FAILURE() << "the stand-in chooser was called past its answers";
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    return true;
 }
 
 static int llamadas()
@@ -202,6 +221,7 @@ private:
                                 Punto{774, 11}})
                     suelta(p.x, p.y);
             } else if (botones == 0) {
+                if (selectoragotado()) return;
                 pulsa(SDLK_o);
             }
         }
@@ -243,6 +263,72 @@ TEST_F(Carga, RefusedFilesShowTheirNoticeUntilItsCloseBoxAndTheWaitGoesOn)
     EXPECT_GT(fondo, 0);  // the stored map's background is counted
     EXPECT_EQ(descriptores(), abiertos) << "no refused or loaded file stays open";
     EXPECT_EQ(punt1, nullptr);
+}
+
+// The scene record holds the first bytes of the file.
+static bool registrode(const std::string& ruta)
+{
+    std::ifstream f(ruta, std::ios::binary);
+    std::vector<char> cabeza(TAM_DATOSINI);
+    f.read(cabeza.data(), TAM_DATOSINI);
+    return f.gcount() == TAM_DATOSINI && std::memcmp(datosini, cabeza.data(), TAM_DATOSINI) == 0;
+}
+
+// Four scenes one after another, with a user who presses o whenever the open button is up and
+// closes every notice, and stdout captured: start-up opens the chooser on the key, each reload
+// opens it once at once, and a reload whose file is refused waits for the next key. The chooser
+// is asked once per answer, and what it prints through its pipe and what the program prints on
+// stdout do not mix.
+TEST_F(Carga, FourScenesOneAfterAnotherAskTheChooserOnceEach)
+{
+    preparaselector({});
+    const std::string escenas[] = {
+        haceescena("uno.olu", "--dias 8,22 --semilla 3"),
+        haceescena("dos.olu", "--tipo 2 --dias 15 --semilla 5"),
+        haceescena("tres.olu", "--roto longitud00 --semilla 7"),  // a format error, said on stdout
+        haceescena("cuatro.olu", "--dias 15 --semilla 9"),
+    };
+    std::string corto = haceescena("corto.olu", "--roto truncado:100000");
+    std::ofstream(carpeta + "/respuestas") << escenas[0] << "\n"
+                                           << escenas[1] << "\n"
+                                           << corto << "\n"
+                                           << escenas[2] << "\n"
+                                           << escenas[3] << "\n";
+    SDL_FillRect(pantalla, nullptr, 0);
+    botones = 0;
+    // Checked once stdout is back: a failure reported meanwhile would go into the capture.
+    int llamadastras[4] = {}, avisostras[4] = {};
+    bool leida[4] = {}, nombrada[4] = {};
+    ::testing::internal::CaptureStdout();
+    {
+        Usuario usuario;
+        for (int i = 0; i < 4; i++) {
+            if (i == 0) {
+                esperaprimeraescena();
+            } else {
+                botones |= BOTON_ABRIR;  // as the open button leaves it
+                protocolocarga();
+            }
+            llamadastras[i] = llamadas();
+            avisostras[i] = usuario.avisos();
+            leida[i] = registrode(escenas[i]);
+            nombrada[i] = escenas[i] == nombre_arch_reg;
+        }
+    }
+    std::string salida = ::testing::internal::GetCapturedStdout();
+    const int llamadasesperadas[4] = {1, 2, 4, 5}, avisosesperados[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(escenas[i]);
+        EXPECT_EQ(llamadastras[i], llamadasesperadas[i]);
+        EXPECT_EQ(avisostras[i], avisosesperados[i]);  // the cut file's
+        EXPECT_TRUE(leida[i]);
+        EXPECT_TRUE(nombrada[i]);
+    }
+    const std::string aviso = "error de tipo de dato en archivo de regisgtro\n";
+    ASSERT_FALSE(salida.empty()) << "the format error of the third scene is said on stdout";
+    for (size_t p = 0; p < salida.size(); p += aviso.size())
+        ASSERT_EQ(salida.compare(p, aviso.size(), aviso), 0)
+            << "stdout holds only that: " << salida;
 }
 
 // A notice goes only with a release on its close box: one pixel outside it on any side does
@@ -431,6 +517,7 @@ private:
                 notas++;
                 if (tras) tras(int(cajas().size()), notas);
             }
+            if (selectoragotado()) return;
             tecla = std::chrono::steady_clock::now();
             pulsa(SDLK_o);
         }
