@@ -28,6 +28,14 @@ static int32_t cuadrosescena()
     return n;
 }
 
+// The scene through the loader's path; without it the benchmark is skipped.
+static bool leeescenabanco(benchmark::State& state, const std::string& ruta)
+{
+    if (!ruta.empty() && leeescena(ruta)) return true;
+    state.SkipWithError("no scene: build ombralumina-escena");
+    return false;
+}
+
 // Decoding the frames on one core (argument 1) and on every core (argument 0).
 static void BM_decodifica(benchmark::State& state)
 {
@@ -60,10 +68,7 @@ static std::vector<int32_t> totales(PIXELES_MODELO);
 static void BM_sumaregion(benchmark::State& state)
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
-    if (ruta.empty() || !leeescena(ruta)) {
-        state.SkipWithError("no scene: build ombralumina-escena");
-        return;
-    }
+    if (!leeescenabanco(state, ruta)) return;
     const int32_t tramos = seleccionatodo();
     Marcas marcas;
     for (auto _ : state) {
@@ -82,10 +87,7 @@ BENCHMARK(BM_sumaregion)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_pasoporpunto(benchmark::State& state)
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
-    if (ruta.empty() || !leeescena(ruta)) {
-        state.SkipWithError("no scene: build ombralumina-escena");
-        return;
-    }
+    if (!leeescenabanco(state, ruta)) return;
     seleccionatodo();
     Marcas marcas;
     for (auto _ : state) {
@@ -109,10 +111,7 @@ BENCHMARK(BM_pasoporpunto)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_umbralesregion(benchmark::State& state)
 {
     std::string ruta = escena("cuadros", "--tipo 1 --dias 8,22 --semilla 3");
-    if (ruta.empty() || !leeescena(ruta)) {
-        state.SkipWithError("no scene: build ombralumina-escena");
-        return;
-    }
+    if (!leeescenabanco(state, ruta)) return;
     llenamapahoras();
     seleccionatodo();
     limhsoldia = 6;
@@ -137,10 +136,7 @@ BENCHMARK(BM_umbralesregion)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_cargamapa(benchmark::State& state)
 {
     std::string ruta = escena("mapa", "--tipo 2 --dias 8,22 --semilla 3");
-    if (ruta.empty() || !leeescena(ruta)) {
-        state.SkipWithError("no scene: build ombralumina-escena");
-        return;
-    }
+    if (!leeescenabanco(state, ruta)) return;
     Marcas marcas;
     for (auto _ : state) {
         Reloj::time_point t0 = Reloj::now();
@@ -159,10 +155,7 @@ static void BM_cargatodos(benchmark::State& state)
     std::string dias;
     for (int32_t d = 1; d <= DIAS; d++) dias += (d > 1 ? "," : "") + std::to_string(d);
     std::string ruta = escena("todos", ("--tipo 1 --semilla 3 --dias " + dias).c_str());
-    if (ruta.empty() || !leeescena(ruta)) {
-        state.SkipWithError("no scene: build ombralumina-escena");
-        return;
-    }
+    if (!leeescenabanco(state, ruta)) return;
     Marcas marcas;
     for (auto _ : state) {
         Reloj::time_point t0 = Reloj::now();

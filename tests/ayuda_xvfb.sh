@@ -6,25 +6,10 @@
 set -euo pipefail
 visor="$1"
 escena="$2"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
-"$escena" --tipo 2 --dias 15 "$tmp/escena.olu" > /dev/null
-printf '#!/bin/sh\necho "%s"\n' "$tmp/escena.olu" > "$tmp/selector"
-chmod +x "$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 15
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
-
-OMBRALUMINA_DIALOGO="$tmp/selector" "$visor" > "$tmp/salida" 2>&1 &
-pid_visor=$!
-ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
-
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-pixel() { captura && /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
-firma() { captura && /usr/bin/convert "$tmp/captura.png" -format '%#' info:; }
 brillo() { captura && /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage -colorspace gray -format '%[fx:int(mean*1000)]' info:; }
 tecla() { xdotool key --window "$ventana" "$1" 2>/dev/null; }
 click() { xdotool mousemove --window "$ventana" "$1" "$2" click 1 2>/dev/null; }
@@ -46,7 +31,7 @@ tecla o
 espera ! "$antes" pixel 400 300 || { echo "the scene was not drawn"; exit 1; }
 xdotool mousemove --window "$ventana" 1000 400 2>/dev/null
 sleep 1
-pantalla="$(firma)"
+pantalla="$(firmanueva)"
 
 # i: the general panel over the model view, its pale box at 400, 450.
 modelo="$(pixel 400 450)"
@@ -64,7 +49,7 @@ espera ! "$grafica" brillo 200x120+810+40 || { echo "the chart was not darkened"
 # ESC gives the screen back as it was.
 xdotool mousemove --window "$ventana" 1000 400 2>/dev/null
 tecla Escape
-espera = "$pantalla" firma || { echo "the screen was not put back after ESC"; exit 1; }
+espera = "$pantalla" firmanueva || { echo "the screen was not put back after ESC"; exit 1; }
 
 # Again, and out through the help button.
 tecla i
@@ -72,17 +57,10 @@ espera = "FCFDFE" pixel 400 450 || { echo "no help panel the second time"; exit 
 click 400 300
 click 825 730
 xdotool mousemove --window "$ventana" 1000 400 2>/dev/null
-espera = "$pantalla" firma || { echo "the screen was not put back after the help button"; exit 1; }
+espera = "$pantalla" firmanueva || { echo "the screen was not put back after the help button"; exit 1; }
 
 # Closing the window inside help mode is a normal end.
 tecla i
 espera = "FCFDFE" pixel 400 450 || { echo "no help panel the third time"; exit 1; }
-kill -TERM "$pid_visor"
-set +e
-timeout 10 tail --pid="$pid_visor" -f /dev/null
-wait "$pid_visor"
-codigo=$?
-set -e
-pid_visor=""
-[ "$codigo" -eq 0 ] || { echo "exit code $codigo"; cat "$tmp/salida"; exit 1; }
+compruebacierre 10
 echo "ayuda_xvfb: ok"

@@ -7,43 +7,17 @@ set -euo pipefail
 visor="$1"
 escena="$2"
 capturas="${3:-}"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
 # Two computed days a month, the 8th the reference day.
-"$escena" --tipo 2 --dias 8,22 "$tmp/escena.olu" > /dev/null
-printf '#!/bin/sh\necho "%s"\n' "$tmp/escena.olu" > "$tmp/selector"
-chmod +x "$tmp/selector"
+arrancavisorconescena --tipo 2 --dias 8,22
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
-
-OMBRALUMINA_DIALOGO="$tmp/selector" "$visor" > "$tmp/salida" 2>&1 &
-pid_visor=$!
-ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
-
-# ImageMagick by its full path: another convert may come first on PATH.
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-guarda() { [ -z "$capturas" ] || cp "$tmp/captura.png" "$capturas/$1.png"; }
-firma() { /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage -format '%#' info:; }
 modelo="800x600+0+0"
 calendario_principal="352x64+0+656"
 calendario_area="352x64+448+656"
 barra_principal="320x16+16+720"
 clic() { xdotool mousemove --window "$ventana" "$1" "$2" click 1 2>/dev/null; }
 falla() { echo "calendario_xvfb: $1"; exit 1; }
-
-# Waits (up to 20 s) until the region's picture differs from the one given.
-esperacambio() {
-  for _ in $(seq 100); do
-    sleep 0.2
-    captura
-    [ "$(firma "$1")" != "$2" ] && return 0
-  done
-  return 1
-}
 
 captura
 vacio="$(firma "$modelo")"
@@ -86,11 +60,5 @@ sleep 1
 captura
 guarda 4-recoloreada
 
-kill -TERM "$pid_visor"
-set +e
-wait "$pid_visor"
-codigo=$?
-set -e
-pid_visor=""
-[ "$codigo" -eq 0 ] || { echo "exit code $codigo"; cat "$tmp/salida"; exit 1; }
+compruebacierre
 echo "calendario_xvfb: ok"

@@ -9,8 +9,7 @@ set -euo pipefail
 visor="$(realpath "$1")"
 escena="$(realpath "$2")"
 capturas="${3:-}"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
 "$escena" --tipo 2 --dias 8,22 --nombre "Manzana norte" "$tmp/uno.olu" > /dev/null
 "$escena" --tipo 2 --dias 15 --semilla 4 --nombre "Manzana sur" "$tmp/dos.olu" > /dev/null
@@ -23,51 +22,23 @@ echo \$n > "$tmp/llamadas"
 printf '%s\n' "\$*" >> "$tmp/pedidos"
 sed -n "\${n}p" "$tmp/respuestas"
 EOF
-printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$#" "$1" >> "%s/abiertos"\n' "$tmp" > "$tmp/abre"
-chmod +x "$tmp/selector" "$tmp/abre"
+chmod +x "$tmp/selector"
+preparaabridor
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
 
 cd "$tmp"
-OMBRALUMINA_DIALOGO="$tmp/selector" OMBRALUMINA_ABRIDOR="$tmp/abre" \
-  OMBRALUMINA_WEB="https://ejemplo.invalid/visor" "$visor" > "$tmp/salida" 2>&1 &
-pid_visor=$!
-ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
+arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector" OMBRALUMINA_ABRIDOR="$tmp/abre" \
+  OMBRALUMINA_WEB="https://ejemplo.invalid/visor"
 
 falla() {
   echo "estudio_xvfb: $1"
   cat "$tmp/salida"
   exit 1
 }
-# ImageMagick by its full path: another convert may come first on PATH.
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-guarda() { [ -z "$capturas" ] || cp "$tmp/captura.png" "$capturas/$1.png"; }
-firma() { /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage -format '%#' info:; }
 recorta() { /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage "$tmp/$2.png"; }
-# Pixels that differ between two images over one rectangle (WxH+X+Y).
-distintos() {
-  /usr/bin/convert "$1" -crop "$3" +repage "$tmp/a.png"
-  /usr/bin/convert "$2" -crop "$3" +repage "$tmp/b.png"
-  /usr/bin/compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true
-}
 clic() { xdotool mousemove --window "$ventana" "$1" "$2" click "${3:-1}" 2>/dev/null; sleep 0.15; }
 aparte() { xdotool mousemove --window "$ventana" 900 640 2>/dev/null; }  # off the model
-# Waits (up to 20 s) until the region's picture differs from the one given.
-esperacambio() {
-  for _ in $(seq 100); do
-    sleep 0.2
-    captura
-    [ "$(firma "$1")" != "$2" ] && return 0
-  done
-  return 1
-}
-espera_archivo() {
-  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.2; done
-  falla "no $1"
-}
 informe() { iconv -f WINDOWS-1252 -t UTF-8 "$tmp/estudio.csv" | tr -d '\r'; }
 
 modelo="800x600+0+0"
@@ -228,11 +199,5 @@ printf '1|%s\n' "$tmp/estudio.csv" "$tmp/pantalla.bmp" "$tmp/modelo.bmp" \
 cmp -s "$tmp/abiertos" "$tmp/previsto" || { cat "$tmp/abiertos"; falla "opened other things"; }
 
 # 11. Closing the window is a normal end.
-kill -TERM "$pid_visor"
-set +e
-wait "$pid_visor"
-codigo=$?
-set -e
-pid_visor=""
-[ "$codigo" -eq 0 ] || falla "exit code $codigo"
+compruebacierre
 echo "estudio_xvfb: ok"

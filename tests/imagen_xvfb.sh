@@ -6,38 +6,18 @@
 set -euo pipefail
 visor="$(realpath "$1")"
 escena="$(realpath "$2")"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
 "$escena" --tipo 2 --dias 15 --nombre "Manzana 2.b" "$tmp/escena.olu" > /dev/null
-printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$#" "$1" >> "%s/abiertos"\n' "$tmp" > "$tmp/abre"
-chmod +x "$tmp/abre"
+preparaabridor
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
 export NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory
 
 # The dialogs start in the working folder: the pictures land there.
 unset OMBRALUMINA_DIALOGO
 cd "$tmp"
-OMBRALUMINA_ABRIDOR="$tmp/abre" "$visor" > "$tmp/salida" 2>&1 &
-pid_visor=$!
-ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
-
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-pixel() { captura && /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
-# Pixels that differ between two images over one rectangle (WxH+X+Y).
-distintos() {
-  /usr/bin/convert "$1" -crop "$3" +repage "$tmp/a.png"
-  /usr/bin/convert "$2" -crop "$3" +repage "$tmp/b.png"
-  /usr/bin/compare -metric AE "$tmp/a.png" "$tmp/b.png" null: 2>&1 || true
-}
-espera_archivo() {
-  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.2; done
-  echo "no $1"; cat "$tmp/salida"; exit 1
-}
+arrancavisor OMBRALUMINA_ABRIDOR="$tmp/abre"
 
 # Answers the chooser that opens: waits for it, replaces the proposed name by the typed one.
 responde() {
@@ -63,12 +43,7 @@ responde() {
 antes="$(pixel 400 300)"
 xdotool key --window "$ventana" o
 responde "$tmp/escena.olu"
-coloreado=""
-for _ in $(seq 100); do
-  sleep 0.2
-  [ "$(pixel 400 300)" != "$antes" ] && { coloreado=1; break; }
-done
-[ -n "$coloreado" ] || { echo "the scene was not drawn"; exit 1; }
+esperapixel 400 300 "$antes" || { echo "the scene was not drawn"; exit 1; }
 xdotool mousemove --window "$ventana" 900 640  # off the model: no readout changes the screen
 sleep 1
 
@@ -102,11 +77,5 @@ for _ in $(seq 50); do cmp -s "$tmp/abiertos" "$tmp/previsto" && break; sleep 0.
 cmp "$tmp/abiertos" "$tmp/previsto" || { echo "opened:"; cat "$tmp/abiertos"; exit 1; }
 
 if [ -n "${OMBRA_CAPTURAS:-}" ]; then cp "$tmp"/*.bmp "$tmp"/*.png "$OMBRA_CAPTURAS"/; fi
-kill -TERM "$pid_visor"
-set +e
-wait "$pid_visor"
-codigo=$?
-set -e
-pid_visor=""
-[ "$codigo" -eq 0 ] || { echo "exit code $codigo"; cat "$tmp/salida"; exit 1; }
+compruebacierre
 echo "imagen_xvfb: ok"

@@ -7,8 +7,7 @@
 # Usage: instalacion.sh BUILD_DIR   (needs Xvfb for the opening through the desktop)
 set -euo pipefail
 build="$1"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 p="$tmp/prefijo"  # xdg-mime splits a search path at blanks
 falla() { echo "instalacion: $*"; exit 1; }
 
@@ -61,22 +60,12 @@ datos="$p/share:/usr/share"
 
 # Opening the renamed scene as a file manager does, through the type and the desktop entry,
 # starts the installed viewer on it in a real X window, and the scene is drawn.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
 XDG_DATA_DIRS="$datos" PATH="$p/bin:$PATH" gio open "$tmp/estudio renombrado"
-timeout 20 xdotool search --sync --name '^Ombralumina Visor$' > /dev/null || falla "gio open started no viewer"
+esperaventana || falla "gio open started no viewer"
 pid_visor="$(pgrep -f -x "ombralumina-visor $tmp/estudio renombrado" | head -1)"
 [ -n "$pid_visor" ] || falla "the viewer was not started on the scene"
-pixel() { /usr/bin/import -window root "$tmp/captura.png" &&
-          /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
-dibujada=""
-for _ in $(seq 100); do
-  if [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; then dibujada=1; break; fi
-  sleep 0.2
-done
-[ -n "$dibujada" ] || falla "the scene opened from the desktop was not drawn"
+esperaque coloreada || falla "the scene opened from the desktop was not drawn"
 kill -TERM "$pid_visor"
 
 # Manual pages: man renders each without complaint; the viewer's names every key and control.

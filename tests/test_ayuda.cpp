@@ -1,9 +1,7 @@
 // Help mode on the dummy screen: each flip it makes is recorded and answered with the next
 // turn's events, so every picture the user would see is compared with one built apart.
-#include "tests/pantalla_prueba.h"
+#include "tests/eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
 #include "messages/ayuda.h"
 #include "messages/mensajes.h"
 #include "panels/botonera.h"
@@ -39,37 +37,6 @@ static uint32_t pixelde(const Vista& v, int x, int y)
 {
     const uint8_t* p = &v[(size_t(y) * ANCHO_PANTALLA + x) * 3];
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-}
-
-static SDL_Event tecla(SDLKey k)
-{
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = k;
-    return e;
-}
-
-static SDL_Event boton(uint8_t tipo, int x, int y, uint8_t cual = SDL_BUTTON_LEFT)
-{
-    SDL_Event e = {};
-    e.type = tipo;
-    e.button.type = tipo;
-    e.button.button = cual;
-    e.button.state = tipo == SDL_MOUSEBUTTONUP ? SDL_RELEASED : SDL_PRESSED;
-    e.button.x = Uint16(x);
-    e.button.y = Uint16(y);
-    return e;
-}
-
-static SDL_Event suelta(int x, int y) { return boton(SDL_MOUSEBUTTONUP, x, y); }
-
-static SDL_Event cierre()
-{
-    SDL_Event e = {};
-    e.type = SDL_QUIT;
-    return e;
 }
 
 // The library's own functions under the names the linker's --wrap gives them, and the
@@ -394,8 +361,7 @@ protected:
 TEST_F(AyudaBucle, KeyIShowsTheHelpButtonPressedWhileHelpLasts)
 {
     ASSERT_FALSE(barraigual(pulsado, suelto));
-    SDL_Event i = tecla(SDLK_i);
-    SDL_PushEvent(&i);
+    pulsa(SDLK_i);
     empieza({{suelta(400, 300)}, {tecla(SDLK_ESCAPE)}});
     EXPECT_TRUE(cuadroprincipal());
     ASSERT_GE(vistas.size(), 3u);
@@ -409,8 +375,7 @@ TEST_F(AyudaBucle, KeyIShowsTheHelpButtonPressedWhileHelpLasts)
 
 TEST_F(AyudaBucle, WindowCloseInsideHelpEndsTheViewerAfterTheFrame)
 {
-    SDL_Event i = tecla(SDLK_i);
-    SDL_PushEvent(&i);
+    pulsa(SDLK_i);
     empieza({{cierre()}});
     EXPECT_TRUE(cuadroprincipal());
     EXPECT_EQ(salir, 1);

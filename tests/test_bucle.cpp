@@ -1,10 +1,7 @@
 // The main loop's frame: pushed pointer events, the web link hover, the point readout and the
 // deferred recomputation that a run of quick clicks fires once.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
 #include "app/layout.h"
 #include "render/capas.h"
 #include "render/vista.h"
@@ -17,25 +14,10 @@ class Bucle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        creacapasprueba();
-        preparaescenaprueba(0x80);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
-        espera = 0;
-        tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
+        preparabucleprueba();
         onlink = 0;
-        salir = 0;
     }
 };
-
-static void mueve(int x, int y)
-{
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(x);
-    e.motion.y = Uint16(y);
-    SDL_PushEvent(&e);
-}
 
 TEST_F(Bucle, ThreeQuickClicksGiveOneRecomputationFourteenFramesAfterTheLast)
 {
@@ -137,9 +119,7 @@ TEST_F(Bucle, WebLinkHoverShowsAndHidesWithAGapBetween)
 
 TEST_F(Bucle, CloseRequestEndsTheLoopAfterTheCurrentFrame)
 {
-    SDL_Event e = {};
-    e.type = SDL_QUIT;
-    SDL_PushEvent(&e);
+    empuja(cierre());
     EXPECT_TRUE(cuadroprincipal());
     EXPECT_FALSE(cuadroprincipal());
 }

@@ -1,12 +1,9 @@
 // Calendar clicks and hour arrows through the main loop's frame with pushed releases: the cell
 // under the pointer, the guards of months, days and hours, what is redrawn at once, and the
 // recolouring that follows a run of clicks once.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
 #include "app/calendarioclic.h"
-#include "app/estado.h"
 #include "render/capas.h"
 #include "render/vista.h"
 
@@ -14,47 +11,18 @@
 
 static const uint32_t MARCA = 0x0A0B0C;  // painted where a redraw must, or must not, reach
 
-struct Pos {
-    int32_t x, y;
-};
-// A pixel inside the cell, clear of its label.
-static constexpr Pos mes(int32_t k, int32_t m)
-{
-    return {448 * k + 32 * (m / 4) + 2, 656 + 16 * (m % 4) + 14};
-}
-static constexpr Pos dia(int32_t k, int32_t d)
-{
-    return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
-}
-
-static void empuja(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 0); }
-
 // A person's click: the pointer moves there, the left button is released.
-static void clic(Pos p)
+static void clic(Punto p)
 {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(p.x);
-    e.motion.y = Uint16(p.y);
-    empuja(e);
-    e = {};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = Uint16(p.x);
-    e.button.y = Uint16(p.y);
-    empuja(e);
-}
-
-static void cuadros(int n)
-{
-    for (int i = 0; i < n; i++) cuadroprincipal();
+    mueve(p.x, p.y);
+    empuja(suelta(p.x, p.y));
 }
 
 // Marks on both panels and both hour bars, each inside a cell's fill.
-static const Pos MARCAS_PANELES[] = {{1, 657}, {449, 657}};
-static const Pos MARCAS_BARRAS[] = {{18, 734}, {466, 734}};
-static void marca(Pos p) { Pinta_Rectangulo(pantalla, p.x, p.y, 2, 1, MARCA); }
-static bool marcado(Pos p) { return GetPixel(pantalla, p.x, p.y) == MARCA; }
+static const Punto MARCAS_PANELES[] = {{1, 657}, {449, 657}};
+static const Punto MARCAS_BARRAS[] = {{18, 734}, {466, 734}};
+static void marca(Punto p) { Pinta_Rectangulo(pantalla, p.x, p.y, 2, 1, MARCA); }
+static bool marcado(Punto p) { return GetPixel(pantalla, p.x, p.y) == MARCA; }
 
 // Changes a 32-bit field of the loaded scene record.
 static void ponendatos(int32_t offset, int32_t valor)
@@ -79,18 +47,12 @@ class Clics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        creacapasprueba();
-        preparaescenaprueba(0x80);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
-        espera = 0;
-        tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
+        preparabucleprueba();
         tiempo = 100;
-        salir = 0;
         capason = CAPA_ESCENA;
         alpha[0] = 255;
-        for (Pos p : MARCAS_PANELES) marca(p);
-        for (Pos p : MARCAS_BARRAS) marca(p);
+        for (Punto p : MARCAS_PANELES) marca(p);
+        for (Punto p : MARCAS_BARRAS) marca(p);
     }
 };
 
@@ -104,7 +66,7 @@ struct Comprobacion {
 struct CasoCelda {
     const char* nombre;
     void (*prepara)();
-    Pos donde;
+    Punto donde;
     bool atendida;  // both panels and the calendar's bar redrawn, recolouring scheduled
     uint8_t calendario;
     Comprobacion comprueba[2];
@@ -135,29 +97,29 @@ static void conarea()
 
 // clang-format off
 static const CasoCelda CELDAS[] = {
-    {"the only month",                   solomarzo,        mes(0, 2),  false, 0, {{&onscrmeses[0][2], 1}}},
-    {"a month without frames",           juniosincuadros,  mes(0, 5),  false, 0, {{&onscrmeses[0][5], 0}}},
-    {"a month out",                      nada,             mes(0, 2),  true,  0, {{&onscrmeses[0][2], 0}}},
-    {"a month back in",                  marzofuera,       mes(0, 2),  true,  0, {{&onscrmeses[0][2], 1}}},
-    {"January out clears day 31",        eneroabrilydia31, mes(0, 0),  true,  0, {{&onscrmeses[0][0], 0},
+    {"the only month",                   solomarzo,        celdames(0, 2),  false, 0, {{&onscrmeses[0][2], 1}}},
+    {"a month without frames",           juniosincuadros,  celdames(0, 5),  false, 0, {{&onscrmeses[0][5], 0}}},
+    {"a month out",                      nada,             celdames(0, 2),  true,  0, {{&onscrmeses[0][2], 0}}},
+    {"a month back in",                  marzofuera,       celdames(0, 2),  true,  0, {{&onscrmeses[0][2], 1}}},
+    {"January out clears day 31",        eneroabrilydia31, celdames(0, 0),  true,  0, {{&onscrmeses[0][0], 0},
                                                                                   {&onscrdias[0][30], 0}}},
-    {"day 30 refused, only February",    solofebrero,      dia(0, 30), false, 0, {{&onscrdias[0][29], 0}}},
-    {"day 31 refused, a short month",    soloabril,        dia(0, 31), false, 0, {{&onscrdias[0][30], 0}}},
-    {"a day in",                         nada,             dia(0, 3),  true,  0, {{&onscrdias[0][2], 1}}},
-    {"a day out",                        dia3,             dia(0, 3),  true,  0, {{&onscrdias[0][2], 0}}},
-    {"the reference day stays",          dia3,             dia(0, 15), true,  0, {{&onscrdias[0][14], 1}}},
-    {"the last selected day stays",      sinreferencia,    dia(0, 15), true,  0, {{&onscrdias[0][14], 1}}},
+    {"day 30 refused, only February",    solofebrero,      celdadia(0, 30), false, 0, {{&onscrdias[0][29], 0}}},
+    {"day 31 refused, a short month",    soloabril,        celdadia(0, 31), false, 0, {{&onscrdias[0][30], 0}}},
+    {"a day in",                         nada,             celdadia(0, 3),  true,  0, {{&onscrdias[0][2], 1}}},
+    {"a day out",                        dia3,             celdadia(0, 3),  true,  0, {{&onscrdias[0][2], 0}}},
+    {"the reference day stays",          dia3,             celdadia(0, 15), true,  0, {{&onscrdias[0][14], 1}}},
+    {"the last selected day stays",      sinreferencia,    celdadia(0, 15), true,  0, {{&onscrdias[0][14], 1}}},
     {"column 10, row 3 has no day",      nada,             {325, 719}, false, 0, {{&onscrdias[0][30], 0}}},
     {"y 719 is still a cell",            nada,             {100, 719}, true,  0, {{&onscrdias[0][3], 1}}},
     {"y 720 is the arrows' row",         nada,             {100, 720}, false, 0, {{&onscrdias[0][3], 0}}},
     {"column 11 does nothing",           nada,             {352, 680}, false, 0, {{&onscrdias[0][30], 0}}},
     {"column 13 does nothing",           nada,             {447, 680}, false, 0, {{&onscrmeses[1][0], 1}}},
-    {"an area month without an area",    nada,             mes(1, 2),  true,  1, {{&onscrmeses[1][2], 0},
+    {"an area month without an area",    nada,             celdames(1, 2),  true,  1, {{&onscrmeses[1][2], 0},
                                                                                   {&onscrmeses[0][2], 1}}},
-    {"an area day without an area",      nada,             dia(1, 3),  true,  1, {{&onscrdias[1][2], 1},
+    {"an area day without an area",      nada,             celdadia(1, 3),  true,  1, {{&onscrdias[1][2], 1},
                                                                                   {&onscrdias[0][2], 0}}},
-    {"an area day with an area",         conarea,          dia(1, 3),  true,  1, {{&onscrdias[1][2], 1}}},
-    {"the area's reference day stays",   nada,             dia(1, 15), true,  1, {{&onscrdias[1][14], 1}}},
+    {"an area day with an area",         conarea,          celdadia(1, 3),  true,  1, {{&onscrdias[1][2], 1}}},
+    {"the area's reference day stays",   nada,             celdadia(1, 15), true,  1, {{&onscrdias[1][14], 1}}},
 };
 // clang-format on
 static_assert(PRUEBA_DIA == 15, "the reference day of the cases above");
@@ -175,7 +137,7 @@ TEST_F(Clics, CellReleasesAsATable)
                 EXPECT_EQ(*k.byte, k.valor) << c.nombre;
             }
         EXPECT_EQ(tiempo1 + tiempo4, 0u) << c.nombre;
-        for (Pos p : MARCAS_PANELES) EXPECT_EQ(marcado(p), !c.atendida) << c.nombre;
+        for (Punto p : MARCAS_PANELES) EXPECT_EQ(marcado(p), !c.atendida) << c.nombre;
         EXPECT_EQ(marcado(MARCAS_BARRAS[c.calendario]), !c.atendida) << c.nombre;
         EXPECT_TRUE(marcado(MARCAS_BARRAS[1 - c.calendario])) << c.nombre;
         uint32_t propio = c.calendario == 0 ? tiempo2 : tiempo3;
@@ -192,12 +154,12 @@ TEST_F(Clics, CellReleasesAsATable)
 TEST_F(Clics, DayClicksKeepTheSegmentCountsAndTheDayMask)
 {
     EXPECT_EQ(multdiastramo[0][3][0], 1);
-    clic(dia(0, 31));  // day 31 joins the months that have it and no other
+    clic(celdadia(0, 31));  // day 31 joins the months that have it and no other
     cuadroprincipal();
     EXPECT_EQ(multdiastramo[0][0][0], 2);
     EXPECT_EQ(multdiastramo[0][3][0], 1);
     EXPECT_EQ(maskonscrdias[0], (1u << 30) | (1u << (PRUEBA_DIA - 1)));
-    clic(dia(0, 31));
+    clic(celdadia(0, 31));
     cuadroprincipal();
     EXPECT_EQ(multdiastramo[0][0][0], 1);
     EXPECT_EQ(maskonscrdias[0], 1u << (PRUEBA_DIA - 1));
@@ -210,7 +172,7 @@ TEST_F(Clics, MonthClickClampsTheWindowIntoTheSelectedDaylight)
     ponendatos(OFS_ORTO + 4 * (31 * 5 + PRUEBA_DIA - 1),
                PRUEBA_ORTO - 2);  // June's 15th starts earlier
     onscrhoras[0][0] = horamin[1] = PRUEBA_ORTO - 2;
-    clic(mes(0, 5));  // June out
+    clic(celdames(0, 5));  // June out
     cuadroprincipal();
     EXPECT_EQ(hlimite[0][0], PRUEBA_ORTO);
     EXPECT_EQ(onscrhoras[0][0], PRUEBA_ORTO);
@@ -223,7 +185,7 @@ TEST_F(Clics, NoCellNorArrowWhileARubberBandIsAnchoredOrDragged)
 {
     for (uint8_t estado : {uint8_t(AREA_ANCLADA), uint8_t(AREA_ARRASTRANDO)}) {
         pintarec = estado;
-        xm = mes(0, 2).x, ym = mes(0, 2).y;
+        xm = celdames(0, 2).x, ym = celdames(0, 2).y;
         sueltacalendario();
         xm = 12, ym = 728;
         sueltaflechas();
@@ -240,7 +202,7 @@ struct CasoFlecha {
     const char* nombre;
     uint8_t k;  // 1 main, 2 area
     uint8_t inicio, fin;
-    Pos donde;
+    Punto donde;
     bool pulsada;
     uint8_t inicioesperado, finesperado;
 };
@@ -276,7 +238,7 @@ static void ponventana(uint8_t k, uint8_t inicio, uint8_t fin)
 }
 
 // A pixel of the pressed half that differs from the arrows at rest.
-static Pos pixelpulsado(int32_t x0, bool derecha)
+static Punto pixelpulsado(int32_t x0, bool derecha)
 {
     for (int32_t j = 0; j < 16; j++)
         for (int32_t i = derecha ? 8 : 0; i < (derecha ? 16 : 8); i++) {
@@ -311,14 +273,14 @@ TEST_F(Clics, ArrowReleasesAsATable)
         EXPECT_EQ(propio > 0, c.pulsada) << c.nombre;
         EXPECT_EQ(espera, c.pulsada && c.k == 1 ? 1 : 0) << c.nombre;
         EXPECT_EQ(tiempo2 + tiempo3, 0u) << c.nombre;
-        for (Pos p : MARCAS_PANELES) EXPECT_TRUE(marcado(p)) << c.nombre;
+        for (Punto p : MARCAS_PANELES) EXPECT_TRUE(marcado(p)) << c.nombre;
         if (!c.pulsada) continue;
         const int32_t x0 = c.donde.x <= 16    ? 0
                            : c.donde.x <= 352 ? 336
                            : c.donde.x <= 464 ? 448
                                               : 784;
         bool derecha = c.donde.x - x0 >= 9;
-        Pos p = pixelpulsado(x0, derecha), q = pixelpulsado(x0, !derecha);
+        Punto p = pixelpulsado(x0, derecha), q = pixelpulsado(x0, !derecha);
         uint32_t pulsado = botonavance[16 * (16 + p.y - 720) + p.x - x0];
         EXPECT_EQ(GetPixel(pantalla, p.x, p.y), pulsado) << c.nombre;
         EXPECT_NE(GetPixel(pantalla, q.x, q.y), botonavance[16 * (16 + q.y - 720) + q.x - x0])
@@ -339,7 +301,7 @@ TEST_F(Clics, AreaArrowsSuspendTheReadoutOnlyWithAnArea)
 TEST_F(Clics, PressedHalfIsReleasedOneFrameLater)
 {
     regensprites();
-    const Pos p = pixelpulsado(336, true);
+    const Punto p = pixelpulsado(336, true);
     const uint32_t reposo = GetPixel(pantalla, p.x, p.y);
     clic({349, 728});
     cuadroprincipal();
@@ -352,12 +314,12 @@ TEST_F(Clics, PressedHalfIsReleasedOneFrameLater)
 
 struct CasoDiferido {
     const char* nombre;
-    Pos donde;
+    Punto donde;
     int cuadros;  // the frame of the last click counts as the first
 };
 static const CasoDiferido DIFERIDOS[] = {
-    {"month", mes(0, 4), 19},
-    {"day", dia(0, 3), 19},
+    {"month", celdames(0, 4), 19},
+    {"day", celdadia(0, 3), 19},
     {"hour arrow", {12, 728}, 14},
 };
 
@@ -408,7 +370,7 @@ TEST_F(Clics, AreaCalendarRecolouringWaitsForAnArea)
 {
     SDL_FillRect(pantcalend1, nullptr, MARCA);
     SDL_FillRect(pantcalend2, nullptr, MARCA);
-    clic(mes(1, 0));
+    clic(celdames(1, 0));
     cuadros(40);
     EXPECT_EQ(tiempo3, 1u);
     EXPECT_EQ(espera, 0);
@@ -490,11 +452,12 @@ TEST_F(Clics, AfterAPersonsClicksTheModelViewIsWhatTheSelectionGives)
     // January and February out; days 3, 9 and 20 in (3 out and in again); the first hour
     // two later, then three earlier down to the 7 that day 3 allows; the end two earlier and
     // one later.
-    const Pos recorrido[] = {
-        mes(0, 0), mes(0, 1), dia(0, 3), dia(0, 20), dia(0, 3),  dia(0, 3),  dia(0, 9),  {12, 728},
-        {12, 728}, {4, 728},  {4, 728},  {4, 728},   {340, 728}, {340, 728}, {349, 728},
+    const Punto recorrido[] = {
+        celdames(0, 0), celdames(0, 1), celdadia(0, 3), celdadia(0, 20), celdadia(0, 3),
+        celdadia(0, 3), celdadia(0, 9), {12, 728},      {12, 728},       {4, 728},
+        {4, 728},       {4, 728},       {340, 728},     {340, 728},      {349, 728},
     };
-    for (Pos p : recorrido) {
+    for (Punto p : recorrido) {
         clic(p);
         cuadros(4);
     }

@@ -1,8 +1,8 @@
 // Scene maker: runs the built ombralumina-escena and reads what it writes with a small reader
 // of its own, so a fault shared with the viewer's loader would still show here.
-#include <gtest/gtest.h>
+#include "hacedor_prueba.h"
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +19,6 @@
 
 namespace {
 
-const char* const ESCENA = OMBRA_BINARY_DIR "/tools/ombralumina-escena";
-
-// Layout of a scene file, written out here on purpose rather than taken from the viewer.
-const size_t O_TAMANO = 4, O_TIPO = 8, O_UMBRAL = 12, O_DIAREF = 48, O_CUADROSDIA = 100,
-             O_ORTO = 1588, O_LUZ = 3076, O_CUADROSMES = 4564, O_NOMBRE = 4612, O_IMAGEN = 4868,
-             O_DATOS = 484880;
-const int ANCHO = 800, ALTO = 600, PIXELES = 480000, MESES = 12, DIAS = 31;
 const size_t LARGO_MAPA = 23524880;
 const int diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -33,44 +26,6 @@ const int diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 const char* const OPCIONES_BASE =
     "--dias 8,22 --meses 6,12 --semilla 7 --diaref 22 --nombre 'Plaza Espa\361a'";
 const char* const OPCIONES_CORTAS = "--meses 6 --dias 21 --semilla 7";
-
-struct Salida {
-    int codigo;
-    std::string texto;
-};
-
-using Fichero = std::vector<uint8_t>;
-
-std::string directorio()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char plantilla[] = "/tmp/test_escena.XXXXXX";
-        dir = mkdtemp(plantilla);
-    }
-    return dir;
-}
-
-std::string ruta(const std::string& nombre) { return directorio() + "/" + nombre; }
-
-Salida ejecuta(const std::string& argumentos)
-{
-    std::string orden = std::string(ESCENA) + " " + argumentos + " 2>&1";
-    Salida s = {-1, ""};
-    FILE* p = popen(orden.c_str(), "r");
-    if (!p) return s;
-    char trozo[512];
-    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) s.texto.append(trozo, n);
-    int estado = pclose(p);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
-}
-
-Fichero lee(const std::string& camino)
-{
-    std::ifstream f(camino, std::ios::binary);
-    return Fichero(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Makes a scene once per test process and returns its bytes.
 const Fichero& escena(const std::string& nombre, const std::string& opciones)
@@ -89,12 +44,6 @@ const Fichero& cuadros() { return escena("cuadros.olu", OPCIONES_BASE); }
 
 const Fichero& mapa() { return escena("mapa.olu", std::string(OPCIONES_BASE) + " --tipo 2"); }
 
-uint32_t le32(const Fichero& f, size_t ofs)
-{
-    return (uint32_t)f[ofs] | (uint32_t)f[ofs + 1] << 8 | (uint32_t)f[ofs + 2] << 16 |
-           (uint32_t)f[ofs + 3] << 24;
-}
-
 uint32_t celda(const Fichero& f, size_t tabla, int m, int d)
 {
     return le32(f, tabla + 4 * (size_t)(DIAS * m + d));
@@ -105,26 +54,6 @@ size_t totalcuadros(const Fichero& f)
     size_t n = 0;
     for (int m = 0; m < MESES; m++) n += le32(f, O_CUADROSMES + 4 * m);
     return n;
-}
-
-// One frame from pos into luz (scan order, bottom row first). Counts the length sizes seen in
-// tamanos[1..3]; returns the position after the frame, or 0 on a bad length or a short file.
-size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz, int* tamanos)
-{
-    int hecho = 0;
-    while (hecho < PIXELES) {
-        if (pos >= f.size()) return 0;
-        int tipo = f[pos] >> 6;
-        if (tipo == 0 || pos + tipo >= f.size()) return 0;
-        uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < tipo; i++) largo = largo << 8 | f[pos + i];
-        if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
-        tamanos[tipo]++;
-        std::memset(luz + hecho, f[pos + tipo], largo);
-        hecho += (int)largo;
-        pos += tipo + 1;
-    }
-    return pos;
 }
 
 struct Decodificado {

@@ -1,8 +1,8 @@
 // Scene maker on real sites: small surface models and footprints written by the tests, the
 // scenes read back with a reader of their own (stored hour map, frames where 255 matters).
-#include <gtest/gtest.h>
+#include "hacedor_prueba.h"
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
@@ -18,11 +18,7 @@
 
 namespace {
 
-const char* const ESCENA = OMBRA_BINARY_DIR "/tools/ombralumina-escena";
-
-const size_t O_NOMBRE = 4612, O_ORTO = 1588, O_LUZ = 3076, O_CUADROSMES = 4564, O_IMAGEN = 4868,
-             O_DATOS = 484880;
-const int ANCHO = 800, ALTO = 600, PIXELES = 480000, MESES = 12, DIAS = 31, UMBRAL = 40;
+const int UMBRAL = 40;
 
 // Madrid's latitude. At these longitudes, with zone 0, the sun crosses the meridian at 12:00
 // within a minute (PyEphem) on 21 June and 21 December 2025, at these elevations.
@@ -33,42 +29,10 @@ struct Mediodia {
 const Mediodia JUNIO = {6, 0.46, 73.02}, DICIEMBRE = {12, -0.45, 26.14};
 const int HORA_MEDIODIA = 12, DIA = 21;
 
-using Fichero = std::vector<uint8_t>;
-
-struct Salida {
-    int codigo;
-    std::string texto;
-};
-
-std::string directorio()
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char plantilla[] = "/tmp/test_escena_sitio.XXXXXX";
-        dir = mkdtemp(plantilla);
-    }
-    return dir;
-}
-
-std::string ruta(const std::string& nombre) { return directorio() + "/" + nombre; }
-
 std::string escribe(const std::string& nombre, const std::string& texto)
 {
     std::ofstream(ruta(nombre), std::ios::binary) << texto;
     return ruta(nombre);
-}
-
-Salida ejecuta(const std::string& argumentos)
-{
-    std::string orden = std::string(ESCENA) + " " + argumentos + " 2>&1";
-    Salida s = {-1, ""};
-    FILE* p = popen(orden.c_str(), "r");
-    if (!p) return s;
-    char trozo[512];
-    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) s.texto.append(trozo, n);
-    int estado = pclose(p);
-    s.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    return s;
 }
 
 std::string lugar(const Mediodia& d)
@@ -88,20 +52,9 @@ const Fichero& escena(const std::string& opciones)
     std::string salida = ruta("escena.olu");
     Salida s = ejecuta(opciones + " " + salida);
     EXPECT_EQ(s.codigo, 0) << opciones << "\n" << s.texto;
-    Fichero& r = hechas[opciones];
-    std::ifstream f(salida, std::ios::binary | std::ios::ate);
-    if (!f) return r;
-    r.resize((size_t)f.tellg());
-    f.seekg(0);
-    f.read((char*)r.data(), (std::streamsize)r.size());
+    Fichero& r = hechas[opciones] = lee(salida);
     std::filesystem::remove(salida);
     return r;
-}
-
-uint32_t le32(const Fichero& f, size_t ofs)
-{
-    return (uint32_t)f[ofs] | (uint32_t)f[ofs + 1] << 8 | (uint32_t)f[ofs + 2] << 16 |
-           (uint32_t)f[ofs + 3] << 24;
 }
 
 // The stored hour map of a type-2 scene: month (1-12), screen x and row from the top.
@@ -311,24 +264,6 @@ std::string textorejilla(const Rejilla& r, const std::string& esquina = "corner"
         s << "\n";
     }
     return s.str();
-}
-
-// One frame from pos into luz (scan order, bottom row first); the position after it, 0 if bad.
-size_t decodifica(const Fichero& f, size_t pos, uint8_t* luz)
-{
-    int hecho = 0;
-    while (hecho < PIXELES) {
-        if (pos >= f.size()) return 0;
-        int bytes = f[pos] >> 6;
-        if (bytes == 0 || pos + bytes >= f.size()) return 0;
-        uint32_t largo = f[pos] & 0x3F;
-        for (int i = 1; i < bytes; i++) largo = largo << 8 | f[pos + i];
-        if (largo == 0 || hecho + largo > (uint32_t)PIXELES) return 0;
-        std::memset(luz + hecho, f[pos + bytes], largo);
-        hecho += (int)largo;
-        pos += bytes + 1;
-    }
-    return pos;
 }
 
 // How many frames of a type-1 scene give each pixel 255 (screen rows from the top), and how

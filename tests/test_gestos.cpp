@@ -1,11 +1,8 @@
 // Gestures through the frame function with pushed pointer events: the area's rubber band and
 // its removal, the sliders, marking and removing points, and the area calendar's deferred
 // recomputation once an area exists.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
 #include "app/gestos.h"
 #include "app/layout.h"
 #include "engine/umbrales.h"
@@ -21,13 +18,7 @@ class Gestos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        creacapasprueba();
-        preparaescenaprueba(0x80);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
-        espera = 0;
-        tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
-        salir = 0;
+        preparabucleprueba();
         clipon = 0;
         onalpha = 0;
         capason = CAPA_ESCENA;
@@ -38,43 +29,15 @@ protected:
     }
 };
 
-// One event per frame, as a user's hand gives them.
-static void empuja(const SDL_Event& e)
-{
-    SDL_Event copia = e;
-    SDL_PushEvent(&copia);
-    cuadroprincipal();
-}
-
-static void mueve(int x, int y, uint8_t botones = 0)
-{
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(x);
-    e.motion.y = Uint16(y);
-    e.motion.state = botones;
-    empuja(e);
-}
-
-static void boton(uint8_t tipo, uint8_t cual, int x, int y)
-{
-    SDL_Event e = {};
-    e.type = tipo;
-    e.button.button = cual;
-    e.button.x = Uint16(x);
-    e.button.y = Uint16(y);
-    empuja(e);
-}
-
 // Press at the first point, drag through the others with the left button held, release.
 static void arrastra(const std::vector<Punto>& camino)
 {
-    mueve(camino[0].x, camino[0].y);
-    boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, camino[0].x, camino[0].y);
+    pasaevento(movimiento(camino[0].x, camino[0].y));
+    pasaevento(boton(SDL_MOUSEBUTTONDOWN, camino[0].x, camino[0].y));
     for (size_t i = 1; i < camino.size(); i++)
-        mueve(camino[i].x, camino[i].y, SDL_BUTTON(SDL_BUTTON_LEFT));
+        pasaevento(movimiento(camino[i].x, camino[i].y, SDL_BUTTON(SDL_BUTTON_LEFT)));
     const Punto& fin = camino.back();
-    boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, fin.x, fin.y);
+    pasaevento(boton(SDL_MOUSEBUTTONUP, fin.x, fin.y));
 }
 
 static void clic(int x, int y) { arrastra({{x, y}}); }
@@ -121,11 +84,11 @@ TEST_F(Gestos, AMotionWithAnotherButtonHeldIsNoPress)
 {
     const uint8_t dos[] = {SDL_BUTTON(SDL_BUTTON_RIGHT), SDL_BUTTON(SDL_BUTTON_MIDDLE)};
     for (uint8_t otro : dos) {
-        mueve(100, 100);
-        boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
-        mueve(200, 150, uint8_t(SDL_BUTTON(SDL_BUTTON_LEFT) | otro));
+        pasaevento(movimiento(100, 100));
+        pasaevento(boton(SDL_MOUSEBUTTONDOWN, 100, 100));
+        pasaevento(movimiento(200, 150, uint8_t(SDL_BUTTON(SDL_BUTTON_LEFT) | otro)));
         EXPECT_EQ(pintarec, 1) << int(otro);
-        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 200, 150);
+        pasaevento(boton(SDL_MOUSEBUTTONUP, 200, 150));
         EXPECT_EQ(pintarec, 0) << int(otro);
         EXPECT_EQ(xarea2, 799) << int(otro);
     }
@@ -175,10 +138,10 @@ TEST_F(Gestos, TheBandPutsBackThePixelsItCovered)
     std::vector<uint32_t> antes(PIXELES_MODELO);
     for (int y = 0; y < 600; y++)
         for (int x = 0; x < 800; x++) antes[size_t(y * 800 + x)] = GetPixel(pantalla, x, y);
-    mueve(100, 100);
-    boton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100);
+    pasaevento(movimiento(100, 100));
+    pasaevento(boton(SDL_MOUSEBUTTONDOWN, 100, 100));
     for (Punto p : std::vector<Punto>{{300, 250}, {40, 30}, {150, 120}})
-        mueve(p.x, p.y, SDL_BUTTON(SDL_BUTTON_LEFT));
+        pasaevento(movimiento(p.x, p.y, SDL_BUTTON(SDL_BUTTON_LEFT)));
     ASSERT_EQ(pintarec, 2);
     int32_t diferentes = 0, contorno = 0;
     for (int y = 0; y < 600; y++)
@@ -193,7 +156,7 @@ TEST_F(Gestos, TheBandPutsBackThePixelsItCovered)
         }
     EXPECT_EQ(diferentes, 0);
     EXPECT_EQ(contorno, 2 * 51 + 2 * 19);
-    boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 150, 120);
+    pasaevento(boton(SDL_MOUSEBUTTONUP, 150, 120));
 }
 
 TEST_F(Gestos, AClickRemovesTheAreaAndTheSceneLayerCoversTheModelAgain)
@@ -264,16 +227,16 @@ TEST_F(Gestos, RemovingTheAreaWhileItsRecolouringIsPendingFreesTheReadout)
         arrastra({{100, 100}, {300, 200}});
         ASSERT_EQ(pintarec, 3);
         if (principal) {
-            mueve(12, 728);
-            boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 728);  // first hour later
+            pasaevento(movimiento(12, 728));
+            pasaevento(boton(SDL_MOUSEBUTTONUP, 12, 728));  // first hour later
         }
-        mueve(457, 728);
-        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 457, 728);  // area's first hour later
+        pasaevento(movimiento(457, 728));
+        pasaevento(boton(SDL_MOUSEBUTTONUP, 457, 728));  // area's first hour later
         ASSERT_EQ(espera, 1);
         clic(500, 400);
         ASSERT_EQ(pintarec, 0);
         ux = -1;
-        mueve(400, 300);
+        pasaevento(movimiento(400, 300));
         EXPECT_GT(tiempo4, 0u) << principal;
         EXPECT_EQ(espera, principal ? 1 : 0) << principal;
         EXPECT_EQ(ux, principal ? -1 : 400) << principal;
@@ -326,7 +289,7 @@ TEST_F(Gestos, ARightReleaseRemovesTheNearestMarkedPoint)
         clipon = 1;
         clips = 0;
         for (const Punto& p : c.puntos) clic(p.x, p.y);
-        boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, c.clic.x, c.clic.y);
+        pasaevento(boton(SDL_MOUSEBUTTONUP, c.clic.x, c.clic.y, SDL_BUTTON_RIGHT));
         ASSERT_EQ(clips, c.quedan.size()) << c.clic.x;
         for (size_t i = 0; i < c.quedan.size(); i++) {
             EXPECT_EQ(xyclip[i][0], c.quedan[i].x) << c.clic.x;
@@ -337,6 +300,6 @@ TEST_F(Gestos, ARightReleaseRemovesTheNearestMarkedPoint)
     clips = 0;
     clic(100, 100);
     clipon = 0;
-    boton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100);
+    pasaevento(boton(SDL_MOUSEBUTTONUP, 100, 100, SDL_BUTTON_RIGHT));
     EXPECT_EQ(clips, 1);
 }

@@ -2,11 +2,9 @@
 // on the tool's command line give the same report byte for byte; every refused selection; the
 // grids read back through GDAL against the per-point queries on every pixel; the shares below
 // a minimum against the pixels marked on the viewer's layers and its status line.
-#include "capas_prueba.h"
+#include "archivos_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
-#include "app/layout.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
@@ -39,20 +37,6 @@ static const std::string DIR =
 static const std::string HERRAMIENTA = std::string(OMBRA_BINARY_DIR) + "/tools/ombralumina-informe";
 static const char* const FECHA_FIJA = "1700000000";  // Tue Nov 14 22:13:20 2023 UTC
 
-static std::string lee(const std::string& archivo)
-{
-    std::ifstream f(archivo, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-static bool existe(const std::string& archivo)
-{
-    struct stat st;
-    return stat(archivo.c_str(), &st) == 0;
-}
-
 // Runs a command with its standard output and error into files; returns its exit code.
 static int ejecuta(const std::string& orden, std::string* salida = nullptr,
                    std::string* errores = nullptr)
@@ -67,49 +51,11 @@ static std::string escena(const std::string& nombre) { return DIR + "/" + nombre
 
 // ---------------------------------------------------------------- the viewer, by its events
 
-struct Pos {
-    int32_t x, y;
-};
-// A pixel inside the cell of month m (0-11) or day d (1-31) of calendar k, clear of its label.
-static Pos celdames(int32_t k, int32_t m)
+// The pointer moves there and the left button is released, each in a frame of its own.
+static void clic(Punto p)
 {
-    return {448 * k + 32 * (m / 4) + 2, 656 + 16 * (m % 4) + 14};
-}
-static Pos celdadia(int32_t k, int32_t d)
-{
-    return {448 * k + 32 * (3 + (d - 1) / 4) + 2, 656 + 16 * ((d - 1) % 4) + 14};
-}
-
-static void empuja(SDL_Event e)
-{
-    SDL_PushEvent(&e);
-    cuadroprincipal();
-}
-
-static void mueve(int32_t x, int32_t y, uint8_t botones = 0)
-{
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(x);
-    e.motion.y = Uint16(y);
-    e.motion.state = botones;
-    empuja(e);
-}
-
-static void boton(uint8_t tipo, int32_t x, int32_t y)
-{
-    SDL_Event e = {};
-    e.type = tipo;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = Uint16(x);
-    e.button.y = Uint16(y);
-    empuja(e);
-}
-
-static void clic(Pos p)
-{
-    mueve(p.x, p.y);
-    boton(SDL_MOUSEBUTTONUP, p.x, p.y);
+    pasaevento(movimiento(p.x, p.y));
+    pasaevento(suelta(p.x, p.y));
 }
 
 // What a person asks of one calendar: months and days as the tool takes them (1-based; empty:
@@ -153,10 +99,7 @@ static void clicacalendario(int k, const Calendario& c)
     for (int i = 0; i < 30 && onscrhoras[k][1] > c.hasta; i++) clic({fin + 4, 728});
 }
 
-static void esperarecoloreado()
-{
-    for (int i = 0; i < 25; i++) cuadroprincipal();
-}
+static void esperarecoloreado() { cuadros(25); }
 
 // A study as a person makes it on the screen, and as the tool is told it.
 struct Estudio {
@@ -165,7 +108,7 @@ struct Estudio {
     bool conarea;
     int area[4];  // as the status line counts
     Calendario delarea;
-    std::vector<Pos> puntos;  // as the status line counts
+    std::vector<Punto> puntos;  // as the status line counts
 };
 
 static std::string lista(const std::vector<int>& v)
@@ -195,7 +138,7 @@ static std::string opciones(const Estudio& e)
         s += opcionescalendario("area-", e.delarea);
     }
     if (!e.puntos.empty()) s += " --puntos";
-    for (const Pos& p : e.puntos) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    for (const Punto& p : e.puntos) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
     return s;
 }
 
@@ -245,17 +188,17 @@ protected:
         clicacalendario(0, e.principal);
         esperarecoloreado();
         if (e.conarea) {
-            mueve(e.area[0], 599 - e.area[1]);
-            boton(SDL_MOUSEBUTTONDOWN, e.area[0], 599 - e.area[1]);
-            mueve((e.area[0] + e.area[2]) / 2, 599 - (e.area[1] + e.area[3]) / 2,
-                  SDL_BUTTON(SDL_BUTTON_LEFT));
-            mueve(e.area[2], 599 - e.area[3], SDL_BUTTON(SDL_BUTTON_LEFT));
-            boton(SDL_MOUSEBUTTONUP, e.area[2], 599 - e.area[3]);
+            pasaevento(movimiento(e.area[0], 599 - e.area[1]));
+            pasaevento(boton(SDL_MOUSEBUTTONDOWN, e.area[0], 599 - e.area[1]));
+            pasaevento(movimiento((e.area[0] + e.area[2]) / 2, 599 - (e.area[1] + e.area[3]) / 2,
+                                  SDL_BUTTON(SDL_BUTTON_LEFT)));
+            pasaevento(movimiento(e.area[2], 599 - e.area[3], SDL_BUTTON(SDL_BUTTON_LEFT)));
+            pasaevento(suelta(e.area[2], 599 - e.area[3]));
             clicacalendario(1, e.delarea);
             esperarecoloreado();
         }
         clipon = 1;
-        for (const Pos& p : e.puntos) clic({p.x, 599 - p.y});
+        for (const Punto& p : e.puntos) clic({p.x, 599 - p.y});
         clipon = 0;
     }
 

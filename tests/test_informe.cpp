@@ -1,12 +1,9 @@
 // The report files compared byte for byte with hand-written expected files, the failed
 // writes, the save-name rule, and the report and image flows driven through a stand-in
 // chooser and a stand-in opener: BMP sizes and pixels, notices, refusals, unwritable folders.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "archivos_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
-#include "app/layout.h"
 #include "panels/botonera.h"
 #include "panels/linea.h"
 #include "platform/ajustes.h"
@@ -47,20 +44,6 @@ SDL_Surface* __wrap_SDL_CreateRGBSurface(Uint32 flags, int w, int h, int bpp, Ui
     }
     return __real_SDL_CreateRGBSurface(flags, w, h, bpp, r, g, b, a);
 }
-}
-
-static std::string lee(const std::string& archivo)
-{
-    std::ifstream f(archivo, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-static bool existe(const std::string& archivo)
-{
-    struct stat st;
-    return stat(archivo.c_str(), &st) == 0;
 }
 
 static long tamano(const std::string& archivo)
@@ -534,14 +517,6 @@ TEST_F(Informe, FiveCharacterNameIsAccepted)
     guardainforme();
     EXPECT_GT(tamano(dir + "/a.csv"), 0);
     EXPECT_EQ(tamano(dir + "/a.bmp"), 2359350);
-}
-
-static void pulsa(SDLKey tecla)
-{
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = tecla;
-    SDL_PushEvent(&e);
 }
 
 // Key m saves the model view, 800 x 600; key b the whole screen with the image button

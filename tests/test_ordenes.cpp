@@ -1,11 +1,8 @@
 // The button bar, the threshold controls and the web link through the frame function with
 // pushed events: which place of the bar runs which command, marking mode's guards, the
 // counters' limits and texts, the switches and their masks, the reload and the link.
-#include "capas_prueba.h"
-#include "escena_prueba.h"
+#include "eventos_prueba.h"
 
-#include "app/bucle.h"
-#include "app/estado.h"
 #include "app/layout.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
@@ -79,14 +76,8 @@ class Ordenes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        creacapasprueba();
+        preparabucleprueba();
         preparaprogramas();
-        preparaescenaprueba(0x80);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {}
-        espera = 0;
-        tiempo1 = tiempo2 = tiempo3 = tiempo4 = 0;
-        salir = 0;
         clipon = 0;
         botones = 0;
         reiniciacapas();
@@ -96,46 +87,16 @@ protected:
     }
 };
 
-static void empuja(SDL_Event e) { SDL_PushEvent(&e); }
-
-static void mueve(int x, int y, uint8_t estado = 0)
-{
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = Uint16(x);
-    e.motion.y = Uint16(y);
-    e.motion.state = estado;
-    empuja(e);
-}
-
-static void boton(uint8_t tipo, int x, int y)
-{
-    SDL_Event e = {};
-    e.type = tipo;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = Uint16(x);
-    e.button.y = Uint16(y);
-    empuja(e);
-}
-
-static void tecla(SDLKey simbolo)
-{
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = simbolo;
-    empuja(e);
-}
-
 // A click at (x, y) in one frame, followed in the same frame by a motion to the detector and
 // ESC: help mode, if the click entered it, reads both itself and leaves; otherwise the main
 // loop takes the motion.
 static void clic(int x, int y)
 {
     mueve(x, y);
-    boton(SDL_MOUSEBUTTONDOWN, x, y);
-    boton(SDL_MOUSEBUTTONUP, x, y);
+    empuja(boton(SDL_MOUSEBUTTONDOWN, x, y));
+    empuja(boton(SDL_MOUSEBUTTONUP, x, y));
     mueve(DETECTOR.x, DETECTOR.y);
-    tecla(SDLK_ESCAPE);
+    pulsa(SDLK_ESCAPE);
     cuadroprincipal();
 }
 static bool ayudaentrada() { return xm != DETECTOR.x; }
@@ -149,7 +110,7 @@ static void abreescenainicial()
     ASSERT_EQ(std::system(orden.c_str()), 0);
     punt1 = nullptr;  // the test scene's buffer is the helper's own
     punt4 = nullptr;
-    tecla(SDLK_o);
+    pulsa(SDLK_o);
     esperaprimeraescena();
     ASSERT_EQ(selecciones().size(), 1u);
 }
@@ -225,15 +186,15 @@ TEST_F(Ordenes, InMarkingModeOnlyMarkingTheLinkAndTheKeysAnswer)
     clic(900, 760);
     EXPECT_TRUE(esperaaperturas(1));
     size_t antes = selecciones().size();
-    tecla(SDLK_b);
-    tecla(SDLK_m);
+    pulsa(SDLK_b);
+    pulsa(SDLK_m);
     cuadroprincipal();
     EXPECT_EQ(selecciones().size(), antes + 2);
     mueve(DETECTOR.x + 1, DETECTOR.y);
     cuadroprincipal();
-    tecla(SDLK_i);
+    pulsa(SDLK_i);
     mueve(DETECTOR.x, DETECTOR.y);
-    tecla(SDLK_ESCAPE);
+    pulsa(SDLK_ESCAPE);
     cuadroprincipal();
     EXPECT_EQ(xm, DETECTOR.x + 1) << "the key i enters help in marking mode too";
     EXPECT_EQ(clipon, 1);
@@ -324,7 +285,7 @@ TEST_F(Ordenes, MiddleRowsAndLimitsThatCannotMoveDrawNothing)
         cuadroprincipal();
         std::vector<uint32_t> antes = region(BOTONERA);
         mueve(c.x, c.y);
-        boton(SDL_MOUSEBUTTONUP, c.x, c.y);
+        empuja(boton(SDL_MOUSEBUTTONUP, c.x, c.y));
         cuadroprincipal();
         EXPECT_EQ(limhsoldia, c.sol) << c.x << "," << c.y;
         EXPECT_EQ(limhsmbdia, c.sombra) << c.x << "," << c.y;
@@ -403,11 +364,11 @@ TEST_F(Ordenes, ReloadStartsTheNextSceneWithNoPointsAreaThresholdsOrSliderChange
     clic(930, 700);
     ASSERT_EQ(clips, 2);
     mueve(300, 300);
-    boton(SDL_MOUSEBUTTONDOWN, 300, 300);
+    empuja(boton(SDL_MOUSEBUTTONDOWN, 300, 300));
     cuadroprincipal();
     mueve(400, 350, SDL_BUTTON(SDL_BUTTON_LEFT));
     cuadroprincipal();
-    boton(SDL_MOUSEBUTTONUP, 400, 350);
+    empuja(boton(SDL_MOUSEBUTTONUP, 400, 350));
     cuadroprincipal();
     ASSERT_EQ(pintarec, AREA_DEFINIDA);
     for (int i = 0; i < 5; i++) clic(995, 690);
@@ -415,8 +376,8 @@ TEST_F(Ordenes, ReloadStartsTheNextSceneWithNoPointsAreaThresholdsOrSliderChange
     clic(995, 720);
     clic(966, 730);
     mueve(90, 606);
-    boton(SDL_MOUSEBUTTONDOWN, 90, 606);
-    boton(SDL_MOUSEBUTTONUP, 90, 606);
+    empuja(boton(SDL_MOUSEBUTTONDOWN, 90, 606));
+    empuja(boton(SDL_MOUSEBUTTONUP, 90, 606));
     cuadroprincipal();
     ASSERT_LT(alpha[0], 255);
     ASSERT_EQ(limhsoldia, 5);
@@ -454,7 +415,7 @@ TEST_F(Ordenes, TheWebLinkOpensTheAddressOnItsRectangleOnly)
     size_t abiertas = 0;
     for (const Caso& c : casos) {
         mueve(c.x, c.y);
-        boton(SDL_MOUSEBUTTONUP, c.x, c.y);
+        empuja(boton(SDL_MOUSEBUTTONUP, c.x, c.y));
         cuadroprincipal();
         if (c.abre) {
             EXPECT_TRUE(esperaaperturas(++abiertas)) << c.x << "," << c.y;
@@ -473,13 +434,13 @@ TEST_F(Ordenes, ReleasingARubberBandOverTheLinkOrTheBarOpensNothing)
         pintarec = AREA_NINGUNA;
         areacompleta();
         mueve(700, 500);
-        boton(SDL_MOUSEBUTTONDOWN, 700, 500);
+        empuja(boton(SDL_MOUSEBUTTONDOWN, 700, 500));
         cuadroprincipal();
         mueve(750, 550, SDL_BUTTON(SDL_BUTTON_LEFT));
         cuadroprincipal();
         mueve(f.x, f.y, SDL_BUTTON(SDL_BUTTON_LEFT));
         cuadroprincipal();
-        boton(SDL_MOUSEBUTTONUP, f.x, f.y);
+        empuja(boton(SDL_MOUSEBUTTONUP, f.x, f.y));
         cuadroprincipal();
         EXPECT_EQ(pintarec, AREA_DEFINIDA);
         EXPECT_EQ(xarea2, 799);

@@ -8,31 +8,18 @@ visor="$1"
 escena="$2"
 informe="$3"
 guarda="${4:-}"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 
 "$escena" --dias 8,22 --diaref 22 "$tmp/escena.olu" > /dev/null
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
+arrancavisor -- "$tmp/escena.olu"
 
-"$visor" "$tmp/escena.olu" > "$tmp/salida" 2>&1 &
-pid_visor=$!
-ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
-
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-pixel() { captura && /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
-firma() { captura && /usr/bin/convert "$tmp/captura.png" -crop "$1" +repage -format '%#' info:; }
-mueve() { xdotool mousemove --window "$ventana" "$1" "$2" 2>/dev/null; sleep 0.15; }
 clic() { mueve "$1" "$2"; xdotool click 1; sleep 0.3; }
 falla() { echo "umbral_xvfb: $1"; cat "$tmp/salida"; exit 1; }
 
 # The colour scale under the model is drawn once the scene is.
-coloreada() { [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; }
-for _ in $(seq 100); do coloreada && break; sleep 0.2; done
-coloreada || falla "the scene was not drawn"
+esperaque coloreada || falla "the scene was not drawn"
 sleep 1
 
 # The area, dragged from (250, 200) to (480, 380): x 250 to 480, y 219 to 399 as the status
@@ -46,16 +33,16 @@ sleep 1
 # The status line's message, left of the web link; the pointer rests off the model view.
 mensaje="560x14+0+752"
 mueve 900 640
-vacio="$(firma "$mensaje")"
+vacio="$(firmanueva "$mensaje")"
 for _ in 1 2 3; do clic 995 690; done
-[ "$(firma "$mensaje")" = "$vacio" ] || falla "the status line changed before the switch"
+[ "$(firmanueva "$mensaje")" = "$vacio" ] || falla "the status line changed before the switch"
 clic 965 700
 mueve 900 640
 for _ in $(seq 50); do
-  [ "$(firma "$mensaje")" != "$vacio" ] && break
+  [ "$(firmanueva "$mensaje")" != "$vacio" ] && break
   sleep 0.2
 done
-[ "$(firma "$mensaje")" != "$vacio" ] || falla "no share in the status line"
+[ "$(firmanueva "$mensaje")" != "$vacio" ] || falla "no share in the status line"
 captura
 [ -n "$guarda" ] && cp "$tmp/captura.png" "$guarda"
 
@@ -64,11 +51,5 @@ grep -q '^Bajo 3 h de sol al día: .* % de la escena' "$tmp/cuotas" || falla "to
 grep -q '^Bajo 3 h de sol al día: .* % del área' "$tmp/cuotas" || falla "tool: $(cat "$tmp/cuotas")"
 echo "umbral_xvfb: the tool says: $(tr '\n' ' ' < "$tmp/cuotas")"
 
-kill -TERM "$pid_visor"
-set +e
-wait "$pid_visor"
-codigo=$?
-set -e
-pid_visor=""
-[ "$codigo" -eq 0 ] || { echo "exit code $codigo"; cat "$tmp/salida"; exit 1; }
+compruebacierre
 echo "umbral_xvfb: ok"

@@ -7,8 +7,7 @@
 set -euo pipefail
 visor="$(realpath "$1")"
 escena="$(realpath "$2")"
-tmp="$(mktemp -d)"
-trap 'kill "${pid_visor:-}" "${pid_x:-}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_comun.sh"
 falla() { echo "visor_argumentos: $*"; cp "$tmp/captura.png" /tmp/p16/fallo.png 2>/dev/null || true; [ ! -s "$tmp/salida" ] || cat "$tmp/salida"; exit 1; }
 
 # Help, version and usage errors. With no display at all, a window attempt would fail with
@@ -48,25 +47,14 @@ cp "$tmp/elegida.olu" "$tmp/$largo.olu"
 printf '#!/bin/sh\ntouch "%s"\necho "%s"\n' "$tmp/elegido" "$tmp/elegida.olu" > "$tmp/selector"
 chmod +x "$tmp/selector"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-pid_x=$!
-for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/pantalla")"
+arrancapantalla
 
-captura() { /usr/bin/import -window root "$tmp/captura.png"; }
-pixel() { captura && /usr/bin/convert "$tmp/captura.png" -format "%[hex:p{$1,$2}]" info:; }
 arranca() {
   rm -f "$tmp/elegido"
   (cd "$1" && shift && exec env OMBRALUMINA_DIALOGO="$tmp/selector" "$visor" "$@") > "$tmp/salida" 2>&1 &
   pid_visor=$!
-  ventana="$(timeout 20 xdotool search --sync --name '^Ombralumina Visor$' | head -1)"
+  esperaventana
 }
-espera() {  # waits up to 20 s for a test to hold
-  for _ in $(seq 100); do "$@" && return 0; sleep 0.2; done
-  return 1
-}
-# A drawn scene has its colour scale under the sliders; the waiting screen has plain ground.
-coloreada() { [ "$(pixel 12 617)" != "$(pixel 12 612)" ]; }
 cierra() {
   kill -TERM "$pid_visor"
   wait "$pid_visor" || true
@@ -74,7 +62,7 @@ cierra() {
 }
 
 arranca "$carpeta" -- "$nombre"
-espera coloreada || falla "the named scene was not drawn"
+esperaque coloreada || falla "the named scene was not drawn"
 [ ! -e "$tmp/elegido" ] || falla "the chooser ran although a scene was named"
 cierra
 
@@ -86,7 +74,7 @@ hay_aviso() { [ "$(pixel 400 12)" = "$CARA" ]; }
 sin_aviso() { [ "$(pixel 400 12)" != "$CARA" ]; }
 for caso in danado.olu no-existe.olu "./$largo.olu"; do
   arranca "$tmp" "$caso"
-  espera hay_aviso || falla "$caso: no notice"
+  esperaque hay_aviso || falla "$caso: no notice"
   if [ "$caso" = danado.olu ]; then alto="$CARA"; else alto="$(pixel 400 40)"; fi
   [ "$(pixel 400 40)" = "$alto" ] || falla "$caso: the wrong notice"
   [ "$caso" = danado.olu ] || [ "$(pixel 400 40)" != "$CARA" ] || falla "$caso: the damaged-file notice"
@@ -94,10 +82,10 @@ for caso in danado.olu no-existe.olu "./$largo.olu"; do
   sleep 0.5
   ! coloreada || falla "$caso: a scene was drawn"
   xdotool mousemove --window "$ventana" 778 15 click 1 2>/dev/null
-  espera sin_aviso || falla "$caso: the notice did not close"
+  esperaque sin_aviso || falla "$caso: the notice did not close"
   [ ! -e "$tmp/elegido" ] || falla "$caso: the chooser ran before o"
   xdotool key --window "$ventana" o 2>/dev/null
-  espera coloreada || falla "$caso: o did not load the chosen scene"
+  esperaque coloreada || falla "$caso: o did not load the chosen scene"
   [ -e "$tmp/elegido" ] || falla "$caso: the chooser did not run"
   cierra
 done
