@@ -136,6 +136,42 @@ struct Dia {
     uint8_t hora[CUADROS_DIA];       // the hour of each day's first frame
 };
 
+// The runs from byte i of the held bytes while each one's four bytes are held and the run list
+// has room, the same as leecorrida one by one; returns where it stopped.
+static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int32_t* cubiertos)
+{
+    const uint8_t* b = t->bytes.data();
+    const int64_t ultimo = t->fin - t->inicio - BYTES_CORRIDA_MAX;
+    Tira* tiras = dia->tiras.data();
+    const int32_t cabe = int32_t(dia->tiras.size());
+    int32_t k = *n, hechos = *cubiertos;
+    while (hechos < PIXELES_MODELO && i <= ultimo && k < cabe) {
+        // The next run's start from the first byte alone: the rest is off that chain.
+        const uint32_t primero = b[i];
+        const uint32_t bytes = (primero >> 6) + (primero < 64);
+        const int64_t siguiente = i + 1 + bytes;
+        const uint32_t w =
+            primero << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | uint32_t(b[i + 3]);
+        const uint32_t clase = w >> 30;
+        const uint32_t largo = (w >> (32 - 8 * bytes)) & ((1u << (8 * bytes - 2)) - 1u);
+        const uint8_t valor = uint8_t(w >> (24 - 8 * bytes));
+        int32_t fin;
+        if (clase == 0 || largo == 0) {
+            std::printf("%s", AVISO_FORMATO);
+            fin = PIXELES_MODELO;
+        } else {
+            fin = largo >= uint32_t(PIXELES_MODELO - hechos) ? PIXELES_MODELO
+                                                             : hechos + int32_t(largo);
+        }
+        tiras[k++] = tira(fin, valor);
+        hechos = fin;
+        i = siguiente;
+    }
+    *n = k;
+    *cubiertos = hechos;
+    return i;
+}
+
 // Reads one frame's runs from pos into the day, reading the file on as needed, and returns
 // where the next frame starts; *cortado when the file ends inside this frame. Format errors
 // are reported here.
@@ -146,6 +182,12 @@ static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
     int32_t cubiertos = 0;
     while (cubiertos < PIXELES_MODELO) {
         aseguratramo(t, pos, BYTES_CORRIDA_MAX);
+        if (pos >= t->inicio && pos + BYTES_CORRIDA_MAX <= t->fin) {
+            if (size_t(n) == dia->tiras.size())
+                dia->tiras.resize(dia->tiras.size() + dia->tiras.size() / 2 + 4096);
+            pos = t->inicio + leecorridas(t, pos - t->inicio, dia, &n, &cubiertos);
+            continue;
+        }
         Corrida c = leecorrida(t, pos);
         if (c.estado == CORRIDA_FIN) {
             *cortado = true;
@@ -268,10 +310,94 @@ __attribute__((target("avx2"))) static void cierradiaavx2(FilaDia* f, uint8_t h)
 }
 #endif
 
+// The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
+// primero + i, moved to the hours by desplazamiento (-1: the day starts at hour 0, whose frame
+// has no bit).
+struct GrupoCuadros {
+    int32_t primero;
+    int32_t cuantos;
+    int32_t desplazamiento;
+};
+
+#ifdef OMBRA_X86_64
+// A whole row of every frame in one pass, 32 pixels at a time: the sums stay in registers
+// over the frames instead of going through the row tables once per frame. Gives sombra, luz,
+// vista and blanca as the per-frame path does.
+__attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const GrupoCuadros* grupos,
+                                                            int32_t ngrupos, int32_t umbral)
+{
+    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
+    const __m256i limite = _mm256_set1_epi8(char(u));
+    const __m256i blanco = _mm256_set1_epi8(char(LUZ_FONDO));
+    const __m256i cero = _mm256_setzero_si256();
+    const __m256i uno = _mm256_set1_epi8(1);
+    const __m256i conbit = umbral < 0 ? cero : _mm256_set1_epi8(char(0xFF));
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 32) {
+        __m256i s0 = cero, s1 = cero, s2 = cero, s3 = cero;
+        __m256i l0 = cero, l1 = cero;
+        __m256i oscuro = _mm256_set1_epi8(char(0xFF));  // no frame has brought light yet
+        __m256i bl = cero;
+        for (int32_t g = 0; g < ngrupos; g++) {
+            __m256i grupo = cero;
+            const int32_t primero = grupos[g].primero;
+            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
+                const __m256i v = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&f->valores[primero + i][x]));
+                const __m256i sombra = _mm256_cmpeq_epi8(_mm256_min_epu8(v, limite), v);
+                grupo = _mm256_or_si256(grupo,
+                                        _mm256_and_si256(sombra, _mm256_set1_epi8(char(1u << i))));
+                bl = _mm256_or_si256(bl, _mm256_and_si256(_mm256_cmpeq_epi8(v, blanco), oscuro));
+                oscuro = _mm256_and_si256(oscuro, _mm256_cmpeq_epi8(v, cero));
+                l0 = _mm256_add_epi16(l0, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+                l1 = _mm256_add_epi16(l1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+            }
+            grupo = _mm256_and_si256(grupo, conbit);
+            const __m128i bajo = _mm256_castsi256_si128(grupo);
+            const __m128i alto = _mm256_extracti128_si256(grupo, 1);
+            __m256i g0 = _mm256_cvtepu8_epi32(bajo);
+            __m256i g1 = _mm256_cvtepu8_epi32(_mm_srli_si128(bajo, 8));
+            __m256i g2 = _mm256_cvtepu8_epi32(alto);
+            __m256i g3 = _mm256_cvtepu8_epi32(_mm_srli_si128(alto, 8));
+            const int32_t d = grupos[g].desplazamiento;
+            if (d < 0) {
+                g0 = _mm256_srli_epi32(g0, 1);
+                g1 = _mm256_srli_epi32(g1, 1);
+                g2 = _mm256_srli_epi32(g2, 1);
+                g3 = _mm256_srli_epi32(g3, 1);
+            } else {
+                const __m128i n = _mm_cvtsi32_si128(d);
+                g0 = _mm256_sll_epi32(g0, n);
+                g1 = _mm256_sll_epi32(g1, n);
+                g2 = _mm256_sll_epi32(g2, n);
+                g3 = _mm256_sll_epi32(g3, n);
+            }
+            s0 = _mm256_or_si256(s0, g0);
+            s1 = _mm256_or_si256(s1, g1);
+            s2 = _mm256_or_si256(s2, g2);
+            s3 = _mm256_or_si256(s3, g3);
+        }
+        __m256i* ps = reinterpret_cast<__m256i*>(&f->sombra[x]);
+        _mm256_storeu_si256(ps, s0);
+        _mm256_storeu_si256(ps + 1, s1);
+        _mm256_storeu_si256(ps + 2, s2);
+        _mm256_storeu_si256(ps + 3, s3);
+        __m256i* pl = reinterpret_cast<__m256i*>(&f->luz[x]);
+        _mm256_storeu_si256(pl, l0);
+        _mm256_storeu_si256(pl + 1, l1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->vista[x]),
+                            _mm256_andnot_si256(oscuro, uno));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->blanca[x]), _mm256_and_si256(bl, uno));
+    }
+}
+#endif
+
+typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
+
 struct Combinadores {
     SumaCuadro suma;
     CierraGrupo cierra;
     CierraDia cierradia;
+    CombinaFila fila;  // every frame of a full row at once, where the processor has it
 };
 
 static Combinadores eligecombinadores()
@@ -279,9 +405,9 @@ static Combinadores eligecombinadores()
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
-        return Combinadores{sumacuadroavx2, cierragrupoavx2, cierradiaavx2};
+        return Combinadores{sumacuadroavx2, cierragrupoavx2, cierradiaavx2, combinafilaavx2};
 #endif
-    return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable};
+    return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable, nullptr};
 }
 
 // What a month decodes beside its part of the hour map.
@@ -340,7 +466,26 @@ static void decodificafilas(Dia* dia, uint8_t mes, int32_t umbral, const Mes* m,
     static const GuardaFila guardafila = eligeguardafila();
     int32_t cursor[CUADROS_DIA];
     for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
+    GrupoCuadros grupos[CUADROS_DIA];
+    int32_t ngrupos = 0;
+    for (int32_t j = 0; j < dia->dias; j++)
+        for (int32_t k = dia->desde[j]; k < dia->desde[j + 1]; k += 8) {
+            const int32_t i = k - dia->desde[j];
+            const int32_t resto = dia->desde[j + 1] - k;
+            grupos[ngrupos++] = GrupoCuadros{k, resto < 8 ? resto : 8, dia->hora[j] - 1 + i};
+        }
+    int32_t llenos[CUADROS_DIA];
     for (int32_t r = 0; r < ALTO_MODELO; r++) {
+        bool completa = true;
+        for (int32_t k = 0; k < dia->cuadros; k++) {
+            llenos[k] = llenafila(dia, k, &cursor[k], r, f->valores[k]);
+            completa = completa && llenos[k] == ANCHO_MODELO;
+        }
+        if (completa && combina.fila) {
+            combina.fila(f, grupos, ngrupos, umbral);
+            guardafila(f, mes, ALTO_MODELO - 1 - r, m);
+            continue;
+        }
         std::memset(f->sombra, 0, sizeof f->sombra);
         std::memset(f->sombradia, 0, sizeof f->sombradia);
         std::memset(f->luz, 0, sizeof f->luz);
@@ -351,7 +496,7 @@ static void decodificafilas(Dia* dia, uint8_t mes, int32_t umbral, const Mes* m,
             const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
             for (int32_t k = primero; k < fin; k++) {
                 const int32_t i = k - primero;  // frame of the day
-                int32_t n = llenafila(dia, k, &cursor[k], r, f->valores[k]);
+                const int32_t n = llenos[k];
                 if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
                 if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
             }
@@ -520,6 +665,11 @@ int32_t cuentafondo()
 void iniciamapas()
 {
     std::memset(mapahoras, 0, sizeof mapahoras);
+    iniciasumasluz();
+}
+
+void iniciasumasluz()
+{
     std::memset(mapapixel, 0, sizeof mapapixel);
     fondo = 0;
 }
@@ -821,8 +971,12 @@ void llenamapahoras()
     if (tipo == TIPO_CUADROS) {
         actualizamapas();
     } else if (tipo == TIPO_MAPA) {
-        // Straight from the file into the map, which has the stored map's layout.
-        leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(pmapahoras), TAM_MAPA_GUARDADO);
+        // Straight from the file into the map, which has the stored map's layout; what a short
+        // file lacks is empty.
+        uint8_t* destino = reinterpret_cast<uint8_t*>(pmapahoras);
+        int64_t leidos = leedatos(OFS_DATOS, destino, TAM_MAPA_GUARDADO);
+        if (leidos < 0) leidos = 0;
+        std::memset(destino + leidos, 0, size_t(TAM_MAPA_GUARDADO - leidos));
         cuentafondo();
     }
 }

@@ -17,8 +17,9 @@ extern int32_t areasombmes[12];      // shade hours of the last view pass, per m
 extern float estad[4][13][3];        // statistics blocks: point hours, point %, area %, scene %
 extern float* pestad;
 
-// Fills the hour map from the loaded file as its data type says: frames decoded (1), the stored
-// map copied and its background counted (2), anything else left empty.
+// Fills the hour map from the loaded file as its data type says: frames decoded (1) into the
+// emptied map, the stored map copied (the words past a short file emptied) and its background
+// counted (2), anything else left empty.
 void llenamapahoras();  // fondo of a copied map: pixels with bit 31 in some month
 // Also adds the result to areasombmes[mes]: the view pass and the readouts total a region's
 // monthly shade through it.
@@ -26,6 +27,9 @@ int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
 void iniciamapas();  // empties the hour map, the light sums and fondo
+// The light sums and fondo only, for a load whose llenamapahoras writes every word of the hour
+// map (a stored map).
+void iniciasumasluz();
 // The frames of the loaded scene decoded on up to hilos threads, one month each at a time;
 // decodificacuadros(1) decodes the months one after another on the calling thread, and any
 // number of threads gives the same hour map, light sums, fondo and messages.

@@ -8,9 +8,8 @@
 
 #include <cstring>
 
-void reiniciamotor()
+static void reiniciacalculos()
 {
-    iniciamapas();
     std::memset(estad, 0, sizeof estad);
     std::memset(maskanual, 0, sizeof maskanual);
     std::memset(tramosdias, 0, sizeof tramosdias);
@@ -24,4 +23,16 @@ void reiniciamotor()
     pintarec = AREA_NINGUNA;
     areacompleta();
     limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
+}
+
+void reiniciamotor()
+{
+    iniciamapas();
+    reiniciacalculos();
+}
+
+void reiniciamotorsinhoras()
+{
+    iniciasumasluz();
+    reiniciacalculos();
 }

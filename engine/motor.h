@@ -3,3 +3,5 @@
 #pragma once
 
 void reiniciamotor();
+// The same but for the hour map's words, for a load that writes them all (a stored map).
+void reiniciamotorsinhoras();

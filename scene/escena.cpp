@@ -11,12 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 
-// The scene record, the calendar and the hour map, all read through leedatos.
+// The scene record, the calendar and the hour map, all read through leedatos. A stored map
+// overwrites the whole hour map, so emptying it first would only write it twice.
 static void llenaescena()
 {
-    reiniciamotor();
     std::memset(datosini, 0, sizeof datosini);
     leedatos(0, reinterpret_cast<uint8_t*>(datosini), TAM_DATOSINI);
+    if (leecampo(OFS_TIPO) == TIPO_MAPA)
+        reiniciamotorsinhoras();
+    else
+        reiniciamotor();
     iniciaseleccion();
     llenamapahoras();
 }

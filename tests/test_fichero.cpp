@@ -165,6 +165,39 @@ TEST(MapaGuardado, FirstWordMarksHourSevenTopLeftOfJanuaryAndTheBackgroundIsCoun
     EXPECT_EQ(fondo, 2) << "a pixel flagged in two months is one background pixel";
 }
 
+// A stored map is loaded over whatever the previous scene left: nothing of that remains, and
+// the words a short file lacks (part of a word included) are empty.
+TEST(MapaGuardado, NothingOfThePreviousSceneRemainsAndAShortFileIsEmptyPastItsEnd)
+{
+    std::vector<uint32_t> lleno(size_t(MESES) * PIXELES_MODELO, BIT_FONDO | 0x00FFFFFFu);
+    cargaprueba(escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), lleno.data()));
+    ASSERT_EQ(fondo, PIXELES_MODELO);
+    mapapixel[300][400] = 77;  // as a decoded scene would leave its light sums
+
+    std::vector<uint32_t> mapa(size_t(MESES) * PIXELES_MODELO, 0);
+    for (size_t i = 0; i < mapa.size(); i += 1009)
+        mapa[i] = uint32_t(i) | (i % 3 ? 0u : uint32_t(BIT_FONDO));
+    Bytes entero = escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), mapa.data());
+    cargaprueba(entero);
+    EXPECT_EQ(std::memcmp(pmapahoras, mapa.data(), TAM_MAPA_GUARDADO), 0);
+    EXPECT_EQ(mapapixel[300][400], 0);
+
+    // Cut two bytes into a word of June that has bits in its upper bytes.
+    const size_t palabra = 1009 * 2420;
+    ASSERT_EQ(palabra / PIXELES_MODELO, 5u);
+    cargaprueba(escenamapa(cabezaprueba(Calendario(), TIPO_MAPA), lleno.data()));
+    Bytes corto(entero.begin(), entero.begin() + int64_t(OFS_DATOS + 4 * palabra + 2));
+    cargaprueba(corto);
+    std::vector<uint32_t> esperado(mapa.begin(), mapa.begin() + int64_t(palabra));
+    esperado.resize(mapa.size(), 0);
+    esperado[palabra] = mapa[palabra] & 0xFFFFu;
+    int32_t marcados = 0;
+    for (size_t i = 0; i < palabra; i++) marcados += (esperado[i] & BIT_FONDO) != 0;
+    EXPECT_EQ(std::memcmp(pmapahoras, esperado.data(), TAM_MAPA_GUARDADO), 0);
+    EXPECT_EQ(fondo, marcados);
+    EXPECT_GT(marcados, 0);
+}
+
 TEST(Nombre, CopiedUpToItsNulOrItsLengthAndNeverBeyondTheDestination)
 {
     std::memset(pdatiniu8 + OFS_NOMBRE, 0, LARGO_NOMBRE);

@@ -183,6 +183,42 @@ TEST(Decodificador, MatchesThePlainDecoderOnCutAndMisdirectedFiles)
     comparaconreferencia(justo, "cut five bytes into the second frame");
 }
 
+// Days of many frames, so that a day's frames pass eight and the days read together reach 32,
+// from hour 0 and up to hours that run past 31; at thresholds that put nothing, some or
+// everything in shade.
+static Bytes escenadiaslargos(uint32_t semilla, int32_t umbral)
+{
+    std::mt19937 azar(semilla);
+    Calendario c;
+    c.umbral = umbral;
+    Bytes cabeza = cabezaprueba(c, TIPO_CUADROS);
+    struct Largo {
+        uint8_t mes, dia;
+        int32_t hora, cuadros;
+    };
+    const Largo largos[] = {{1, 2, 0, 14}, {1, 9, 3, 9}, {1, 20, 5, 17}, {4, 0, 13, 20},
+                            {4, 6, 1, 8},  {4, 7, 0, 1}, {4, 30, 7, 24}, {9, 11, 22, 12}};
+    std::vector<DiaPrueba> dias;
+    for (const Largo& l : largos) {
+        DiaPrueba dia = {l.mes, l.dia, {}};
+        for (int32_t k = 0; k < l.cuadros; k++) dia.cuadros.push_back(cuadroazar(&azar, false));
+        dias.push_back(dia);
+        pon32(&cabeza, OFS_ORTO + 4 * size_t(31 * l.mes + l.dia), l.hora);
+    }
+    return escenacuadros(cabeza, dias);
+}
+
+TEST(Decodificador, MatchesThePlainDecoderOnLongDays)
+{
+    for (int32_t umbral : {-5, 0, 40, 254, 255, 300}) {
+        const std::string que = "long days, threshold " + std::to_string(umbral);
+        Bytes f = escenadiaslargos(11, umbral);
+        comparaconreferencia(f, que.c_str());
+        Bytes cortado(f.begin(), f.begin() + int64_t(f.size()) * 4 / 5);
+        comparaconreferencia(cortado, (que + ", cut").c_str());
+    }
+}
+
 // ---- months on several threads against one thread --------------------------------------------
 
 struct Decodificado {
