@@ -22,12 +22,29 @@ preparaabridor() {
   chmod +x "$tmp/abre"
 }
 
-# A display of our own: Xvfb picks a free number and writes it on fd 3.
+# A display of our own: Xvfb picks a free number and writes it on fd 3. It counts as started
+# once a client gets an answer from it; a server that died on the way (tests start theirs side
+# by side) is started again.
 arrancapantalla() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
-  pid_x=$!
-  for _ in $(seq 300); do [ -s "$tmp/pantalla" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$tmp/pantalla")"
+  for _ in 1 2 3; do
+    : > "$tmp/pantalla"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$tmp/pantalla" 2>/dev/null &
+    pid_x=$!
+    for _ in $(seq 300); do
+      [ -s "$tmp/pantalla" ] && break
+      kill -0 "$pid_x" 2>/dev/null || break
+      sleep 0.1
+    done
+    export DISPLAY=":$(cat "$tmp/pantalla")"
+    for _ in $(seq 100); do
+      xdpyinfo > /dev/null 2>&1 && return 0
+      kill -0 "$pid_x" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid_x" 2>/dev/null || true
+  done
+  echo "no X display could be started" >&2
+  return 1
 }
 
 # The viewer's window, once it shows (up to 20 s), in $ventana.
