@@ -205,13 +205,9 @@ def en_mascara(x, y):
     return (MASCARA_ICONO[y] >> (31 - x)) & 1 == 1
 
 
-def icono():
-    """Window icon: the sun over a block and its shadow, in a round badge that fills the mask."""
-    s, c = p.lienzo(32, 32)
-    for y in range(32):
-        for x in range(32):
-            if en_mascara(x, y):
-                p.rect(c, x, y, 1, 1, p.ACENTO)
+def pinta_escena_icono(c, borde_sol=False):
+    """The icon's picture in the 32-unit badge: sky, sun, ground, a block and its shadow, clipped
+    to the disc inside the ring. The desktop icon, drawn larger, gives the sun a rim."""
     c.save()
     c.arc(16, 16, 13.6, 0, 2 * math.pi)
     c.clip()
@@ -222,7 +218,13 @@ def icono():
     c.paint()
     c.arc(20.5, 11, 5, 0, 2 * math.pi)
     p.color(c, p.SOL)
-    c.fill()
+    if borde_sol:
+        c.fill_preserve()
+        c.set_line_width(0.6)
+        p.color(c, p.SOL_BORDE)
+        c.stroke()
+    else:
+        c.fill()
     p.rect(c, 0, 24, 32, 8, (148, 170, 132))
     g.poligono(c, [(17, 24), (17, 13), (29, 24)])
     p.color(c, p.SOMBRA)
@@ -233,6 +235,16 @@ def icono():
         p.rect(c, 11, y, 1, 2, (120, 140, 170))
         p.rect(c, 14, y, 1, 2, (120, 140, 170))
     c.restore()
+
+
+def icono():
+    """Window icon: the sun over a block and its shadow, in a round badge that fills the mask."""
+    s, c = p.lienzo(32, 32)
+    for y in range(32):
+        for x in range(32):
+            if en_mascara(x, y):
+                p.rect(c, x, y, 1, 1, p.ACENTO)
+    pinta_escena_icono(c)
     s.flush()
     p.endurece(s, p.ACENTO, umbral=1)
     datos = s.get_data()
