@@ -41,17 +41,15 @@ static void pintapaneles()
                      bot16x32, pscrmes, pscrdia, pgrcolor, puntdatosini);
 }
 
-// The area calendar's recolouring only suspends the readout once there is an area to colour.
-static void programacalendario(uint8_t k)
+// Starts the recolouring counter of selection s (main or area); the area's only suspends the
+// readout once there is an area to colour.
+static void programa(uint8_t s, uint32_t* principal, uint32_t* dearea)
 {
-    if (k == 0) {
-        tiempo2 = 1;
-        espera = 1;
-        return;
-    }
-    tiempo3 = 1;
-    if (hayarea()) espera = 1;
+    *(s == 0 ? principal : dearea) = 1;
+    if (s == 0 || hayarea()) espera = 1;
 }
+
+static void programacalendario(uint8_t k) { programa(k, &tiempo2, &tiempo3); }
 
 static void cierracalendario(uint8_t k)
 {
@@ -127,22 +125,11 @@ static void pintapulsada(int32_t x0, bool despues)
     tiempo = 0;
 }
 
-static void programahoras(uint8_t k)
-{
-    if (k == 1) {
-        tiempo1 = 1;
-        espera = 1;
-        return;
-    }
-    tiempo4 = 1;
-    if (hayarea()) espera = 1;
-}
-
 static void pulsaflecha(const Flechas& f, bool despues)
 {
     const uint8_t s = uint8_t(f.k - 1);
     pintapulsada(f.x0, despues);
-    programahoras(f.k);
+    programa(s, &tiempo1, &tiempo4);
     if (muevehora(s, f.fin, despues)) pintabarra(s, horamin[f.k], horamax[f.k]);
 }
 
