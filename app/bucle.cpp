@@ -134,7 +134,7 @@ static void pintaresumen()
 struct Lectura {
     int32_t x, y;
     uint8_t ventana;
-    float sombra[13], porcentaje[13], sol[13];
+    float sombra[FILAS_ESTAD], porcentaje[FILAS_ESTAD], sol[FILAS_ESTAD];
     uint32_t palabras[MESES];
     uint32_t mascara;
     uint8_t horas[2], tope[2], tramos;
@@ -153,7 +153,7 @@ static Lectura tomalectura()
     l.x = xm;
     l.y = ym;
     l.ventana = ventana;
-    for (int32_t m = 0; m < 13; m++) {
+    for (int32_t m = 0; m < FILAS_ESTAD; m++) {
         l.sombra[m] = estad[0][m][0];
         l.porcentaje[m] = estad[1][m][0];
         l.sol[m] = solenpunto[m];

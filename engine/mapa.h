@@ -6,7 +6,7 @@
 
 enum : uint32_t { BIT_FONDO = 0x80000000u };
 // A statistics block of estad: 13 rows (the twelve months, then the year) of 3 values.
-enum : int32_t { FILA_TOTAL = 12, VALORES_BLOQUE = 13 * 3 };
+enum : int32_t { FILA_TOTAL = 12, FILAS_ESTAD = FILA_TOTAL + 1, VALORES_BLOQUE = FILAS_ESTAD * 3 };
 
 extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from the top, x
 extern uint32_t* pmapahoras;
