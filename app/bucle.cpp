@@ -21,6 +21,7 @@
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
+#include "reports/hoja.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -68,6 +69,7 @@ static const Tecla TECLAS[] = {
     {SDLK_m, guardamodelo},
     {SDLK_i, entraayuda},
     {SDLK_b, guardapantalla},
+    {SDLK_h, guardahoja},
 };
 
 static void pulsatecla(SDLKey simbolo)

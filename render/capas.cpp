@@ -68,7 +68,7 @@ void regencapas(uint32_t capas)
     muestrapantalla();
 }
 
-void componecapas(SDL_Surface* sobre, uint32_t capas)
+void componevista(SDL_Surface* sobre, uint32_t capas)
 {
     SDL_Rect vista = {0, 0, Uint16(anchobmp), Uint16(altobmp)};
     if (capas & CAPA_ESCENA) {
@@ -88,6 +88,11 @@ void componecapas(SDL_Surface* sobre, uint32_t capas)
     }
     for (const CapaMascara& m : MASCARAS)
         if (capas & m.bit) mezcla(*m.superficie, alpha[m.indicealpha], vista, sobre, m.fallo);
+}
+
+void componecapas(SDL_Surface* sobre, uint32_t capas)
+{
+    componevista(sobre, capas);
     if (pintarec == AREA_DEFINIDA)
         Cuadrado(sobre, xarea1, yarea1, xarea2, yarea2, palrgb[PAL_CONTORNO]);
     if (clips != 0) regenclips(sobre, pxyclip, psprclip, clips, anchobmp, altobmp);

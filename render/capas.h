@@ -17,6 +17,8 @@ void regencapas(uint32_t capas);  // composes onto the screen and shows it
 // The composition alone onto s, whose top-left corner is the model view's: the visible layers
 // with their opacities, the area outline and the markers of the marked points.
 void componecapas(SDL_Surface* s, uint32_t capas);
+// The visible layers alone, without the area outline and the markers.
+void componevista(SDL_Surface* s, uint32_t capas);
 void setalpha(int32_t x, int32_t y);
 void regenalphapos(SDL_Surface* s, uint32_t color, uint8_t valor, int32_t x, int32_t y,
                    int32_t ancho, int32_t alto, int32_t knob, int32_t margen, uint8_t indice,

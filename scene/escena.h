@@ -9,6 +9,10 @@ void cargaescena(uint8_t* datos, int32_t largo);
 // the hour map is filled: afterwards only the scene record and the hour map hold the scene.
 void cargaescenaarchivo(int32_t archivo, int32_t largo);
 
+// The open scene file (largo bytes) read again through leedatos after its load, for what reads
+// single frames; -1 ends it. The caller keeps the file open meanwhile.
+void releearchivoescena(int32_t archivo, int32_t largo);
+
 // What became of the read attempt of a chosen file.
 enum LecturaEscena : uint8_t {
     ESCENA_ABIERTA,      // accepted: open for cargaescenaarchivo, dimreg bytes long

@@ -55,6 +55,14 @@ int32_t cuadrosmes(uint8_t mes) { return mes < MESES ? leecampo(OFS_CUADROSMES +
 int32_t diareferencia() { return leecampo(OFS_DIAREF); }
 const uint8_t* imagenmodelo() { return pdatiniu8 + OFS_IMAGEN; }
 
+SitioEscena sitioescena()
+{
+    static const double MILLONESIMA = 1e-6;
+    if (uint32_t(leecampo(OFS_SITIO)) != MARCA_SITIO) return {false, 0, 0, 0};
+    return {true, leecampo(OFS_LATITUD) * MILLONESIMA, leecampo(OFS_LONGITUD) * MILLONESIMA,
+            leecampo(OFS_METROS_PIXEL) * MILLONESIMA};
+}
+
 void copianombreescena(char* destino, int32_t capacidad)
 {
     if (capacidad <= 0) return;

@@ -9,12 +9,19 @@ enum : int32_t {
     OFS_TAMANO = 4,            // uint32 file size
     OFS_TIPO = 8,              // int32 data type (1 frames, 2 stored hour map)
     OFS_UMBRAL = 12,           // int32 shade threshold
-    OFS_DIAREF = 48,           // int32 reference day, 1-based
-    OFS_CUADROSDIA = 100,      // int32[12][31] day frame counts
-    OFS_ORTO = 1588,           // int32[12][31] first daylight hours
-    OFS_LUZ = 3076,            // int32[12][31] daylight lengths
-    OFS_CUADROSMES = 4564,     // int32[12] month frame counts
-    OFS_NOMBRE = 4612,         // char[256] scene name
+    // The site, in bytes the viewer does not read: a mark, then latitude and longitude in
+    // millionths of a degree and the ground size of a pixel in micrometres.
+    OFS_SITIO = 16,
+    MARCA_SITIO = 0x4F544953,  // "SITO"
+    OFS_LATITUD = 20,
+    OFS_LONGITUD = 24,
+    OFS_METROS_PIXEL = 28,
+    OFS_DIAREF = 48,        // int32 reference day, 1-based
+    OFS_CUADROSDIA = 100,   // int32[12][31] day frame counts
+    OFS_ORTO = 1588,        // int32[12][31] first daylight hours
+    OFS_LUZ = 3076,         // int32[12][31] daylight lengths
+    OFS_CUADROSMES = 4564,  // int32[12] month frame counts
+    OFS_NOMBRE = 4612,      // char[256] scene name
     LARGO_NOMBRE = 256,
     OFS_IMAGEN = 4868,             // uint8[600][800] model image, bottom row first
     TAM_DATOSINI = 484872,         // bytes of the scene record
@@ -55,6 +62,12 @@ int32_t horasluz(uint8_t mes, uint8_t dia);    // daylight length of the day
 int32_t cuadrosmes(uint8_t mes);               // frames stored for the month
 int32_t diareferencia();                       // reference day, 1-based
 const uint8_t* imagenmodelo();                 // model image, bottom row first
+// Where the scene is, when its maker wrote it: degrees north and east, metres per pixel.
+struct SitioEscena {
+    bool con;
+    double latitud, longitud, metrospixel;
+};
+SitioEscena sitioescena();
 // The scene name, up to its NUL or its 256 bytes, into destino (capacidad bytes, NUL-ended).
 void copianombreescena(char* destino, int32_t capacidad);
 

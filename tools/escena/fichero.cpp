@@ -1,6 +1,7 @@
 // Writes a scene in memory: the head with the calendar and the plan, then either the frame
 // index and run-length coded frames, or the hour map the viewer would decode from them.
 // Also the table of deliberately broken files for the tests of the loader.
+#include <cmath>
 #include <cstring>
 
 #include "tools/escena/escena.h"
@@ -12,6 +13,7 @@ static const uint8_t LARGO_1 = 0x40, LARGO_2 = 0x80, LARGO_3 = 0xC0;  // length 
 static const uint8_t MASCARA_LARGO = 0x3F;  // low bits of a length's first byte
 static const uint8_t FIRMA_ROTA = 172;
 static const uint8_t TIPO_ROTO = 3;
+static const double MILLON = 1e6;  // degrees and metres are stored in millionths
 
 static std::vector<uint8_t>* destino;  // the file being composed
 static std::vector<uint32_t> mapa;     // hour map, month, screen row from the top, x
@@ -36,6 +38,10 @@ static void escribecabecera(const Opciones* op, std::vector<uint8_t>* f)
     escribe32(f, OFS_TIPO, (uint32_t)op->tipo);
     escribe32(f, OFS_UMBRAL, (uint32_t)op->umbral);
     escribe32(f, OFS_DIAREF, (uint32_t)op->diaref);
+    escribe32(f, OFS_SITIO, MARCA_SITIO);
+    escribe32(f, OFS_LATITUD, uint32_t(int32_t(std::lround(op->lugar.latitud * MILLON))));
+    escribe32(f, OFS_LONGITUD, uint32_t(int32_t(std::lround(op->lugar.longitud * MILLON))));
+    escribe32(f, OFS_METROS_PIXEL, uint32_t(int32_t(std::lround(metrospixel * MILLON))));
     for (int32_t m = 0; m < MESES; m++) {
         for (int32_t d = 0; d < DIAS; d++) {
             size_t celda = 4 * (size_t)(DIAS * m + d);

@@ -17,8 +17,14 @@ struct PeticionCalendario {
 };
 
 // The outputs, in the order they are written; null when not asked for.
-enum Salida : int32_t { SALIDA_INFORME, SALIDA_VISTA, SALIDA_HORAS_SOL, SALIDA_HORAS_SOMBRA };
-enum : int32_t { SALIDAS = 4 };
+enum Salida : int32_t {
+    SALIDA_INFORME,
+    SALIDA_VISTA,
+    SALIDA_HORAS_SOL,
+    SALIDA_HORAS_SOMBRA,
+    SALIDA_HOJA,
+};
+enum : int32_t { SALIDAS = 5, DIAGRAMAS_PEDIDOS = 12 };
 
 struct Opciones {
     const char* escena;
@@ -29,6 +35,10 @@ struct Opciones {
     int32_t puntos[PUNTOS_MAXIMOS][2];
     const char* salidas[SALIDAS];
     int32_t minimosol, minimosombra;  // SIN_MINIMO when not asked for
+    bool conpapel;
+    uint8_t papel;  // PAPEL_A4 or PAPEL_A3 of the sheet
+    int32_t ndiagramas;
+    uint8_t diagramas[DIAGRAMAS_PEDIDOS][2];  // month 0-11, day 0-30 of each shadow study
 };
 
 extern Opciones opciones;
@@ -42,6 +52,10 @@ int leeopciones(int argc, char** argv, FILE* salida, FILE* errores);
 // calendar clicks, hour arrows and gestures; a value those rules refuse is named on errores
 // and the result is false.
 bool aplicaseleccion(FILE* errores);
+
+// The days of the shadow study must have frames in the loaded scene: the first that has none
+// is named on errores and the result is false.
+bool compruebadiagramas(FILE* errores);
 
 // Computes what the outputs need and writes them, each first under a temporary name and all
 // renamed once every one is complete; a failure removes them all. Then prints the shares

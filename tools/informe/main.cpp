@@ -24,8 +24,9 @@ static int rehusaescena(const char* aviso, const char* consejo)
     return SALIDA_FALLO;
 }
 
-// The scene read through the viewer's read attempt and its one load path.
-static int cargaescenapedida()
+// The scene read through the viewer's read attempt and its one load path. The file stays
+// open in *archivo for the frames of the shadow study.
+static int cargaescenapedida(int32_t* abierto)
 {
     int32_t archivo = -1;
     switch (abrearchivoescena(opciones.escena, &archivo)) {
@@ -35,7 +36,7 @@ static int cargaescenapedida()
     case ESCENA_DANADA: return rehusaescena(merror6, merror7);
     }
     cargaescenaarchivo(archivo, dimreg);
-    cierralectura(archivo);
+    *abierto = archivo;
     return SALIDA_BIEN;
 }
 
@@ -50,8 +51,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: SOURCE_DATE_EPOCH no válido: %s\n", PROGRAMA, ajuste_fecha);
         return SALIDA_USO;
     }
-    r = cargaescenapedida();
+    int32_t archivo = -1;
+    r = cargaescenapedida(&archivo);
     if (r != SALIDA_BIEN) return r;
-    if (!aplicaseleccion(stderr)) return SALIDA_USO;
-    return escribesalidas(stdout, stderr);
+    int32_t largo = dimreg;
+    if (!aplicaseleccion(stderr) || !compruebadiagramas(stderr)) r = SALIDA_USO;
+    if (r == SALIDA_BIEN) {
+        releearchivoescena(archivo, largo);
+        r = escribesalidas(stdout, stderr);
+        releearchivoescena(-1, largo);
+    }
+    cierralectura(archivo);
+    return r;
 }

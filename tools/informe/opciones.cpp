@@ -1,6 +1,9 @@
 // Command line of the report tool: one table of options, each with the reader of its value.
 #include "tools/informe/informe.h"
 
+#include "engine/calendario.h"
+#include "reports/hoja.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +121,41 @@ static bool leesalida(Salida s, const char* v)
     opciones.salidas[s] = v;
     return *v != 0;
 }
+static bool leehoja(const char* v) { return leesalida(SALIDA_HOJA, v); }
+
+static bool leepapel(const char* v)
+{
+    opciones.conpapel = true;
+    opciones.papel = strcasecmp(v, "A3") == 0 ? PAPEL_A3 : PAPEL_A4;
+    return strcasecmp(v, "A3") == 0 || strcasecmp(v, "A4") == 0;
+}
+
+// "21/3,21/6,21/12": days of the month that the month has, each once.
+static bool leediagramas(const char* v)
+{
+    char copia[LARGO_LISTA];
+    if (!*v || std::strlen(v) >= sizeof copia) return false;
+    std::strcpy(copia, v);
+    opciones.ndiagramas = 0;
+    for (char* pieza = copia; pieza;) {
+        char* coma = std::strchr(pieza, ',');
+        if (coma) *coma = 0;
+        char* barra = std::strchr(pieza, '/');
+        if (!barra || opciones.ndiagramas >= DIAGRAMAS_PEDIDOS) return false;
+        *barra = 0;
+        int32_t dia, mes;
+        if (!leeentero(pieza, 1, 31, &dia) || !leeentero(barra + 1, 1, 12, &mes)) return false;
+        if (dia > diasdelmes(uint8_t(mes - 1))) return false;
+        for (int32_t i = 0; i < opciones.ndiagramas; i++)
+            if (opciones.diagramas[i][0] == mes - 1 && opciones.diagramas[i][1] == dia - 1)
+                return false;
+        opciones.diagramas[opciones.ndiagramas][0] = uint8_t(mes - 1);
+        opciones.diagramas[opciones.ndiagramas++][1] = uint8_t(dia - 1);
+        pieza = coma ? coma + 1 : nullptr;
+    }
+    return true;
+}
+
 static bool leeinforme(const char* v) { return leesalida(SALIDA_INFORME, v); }
 static bool leevista(const char* v) { return leesalida(SALIDA_VISTA, v); }
 static bool leehorassol(const char* v) { return leesalida(SALIDA_HORAS_SOL, v); }
@@ -145,6 +183,9 @@ static const Opcion OPCIONES[] = {
     {"--horas-sombra", leehorassombra, false, "el nombre de la rejilla .asc"},
     {"--minimo-sol", leeminimosol, false, "un número entero de horas de 0 a 24"},
     {"--minimo-sombra", leeminimosombra, false, "un número entero de horas de 0 a 24"},
+    {"--hoja", leehoja, false, "el nombre de la hoja de estudio .pdf"},
+    {"--papel", leepapel, false, "el papel de la hoja: A4 o A3"},
+    {"--diagramas", leediagramas, false, "días DÍA/MES distintos, hasta 12, como 21/3,21/6,21/12"},
 };
 
 static void escribeayuda(FILE* f)
@@ -167,6 +208,9 @@ static void escribeayuda(FILE* f)
         "  --horas-sombra T.asc  horas medias de sombra al día de cada píxel (ESRI ASCII)\n"
         "  --minimo-sol N        píxeles del modelo con menos de N h de sol al día\n"
         "  --minimo-sombra N     píxeles del modelo con menos de N h de sombra al día\n"
+        "  --hoja H.pdf          la hoja de estudio: vista con leyenda, gráficas y cifras\n"
+        "  --papel A4|A3         el papel de la hoja, apaisado (A4 si no se dice)\n"
+        "  --diagramas 21/3,...  estudio de sombras de esos días, un mapa por hora\n"
         "  -h, --help            muestra esta ayuda\n"
         "  -V, --version         muestra la versión\n"
         "SOURCE_DATE_EPOCH fija la fecha del informe (segundos desde 1970, UTC).\n"
@@ -210,6 +254,11 @@ static int compruebaconjunto(FILE* errores)
     const char* vista = opciones.salidas[SALIDA_VISTA];
     if (vista && !terminaen(vista, ".png") && !terminaen(vista, ".bmp"))
         return errordeuso(errores, "--vista no válido: %s; la imagen es .png o .bmp%s", vista, "");
+    const char* hoja = opciones.salidas[SALIDA_HOJA];
+    if (hoja && !terminaen(hoja, ".pdf"))
+        return errordeuso(errores, "--hoja no válido: %s; la hoja es .pdf%s", hoja, "");
+    if (!hoja && (opciones.conpapel || opciones.ndiagramas > 0))
+        return errordeuso(errores, "%s%s", "--papel y --diagramas piden --hoja", "");
     const PeticionCalendario& a = opciones.calendario[1];
     if (!opciones.conarea && (a.conmeses || a.condias || a.conhoras))
         return errordeuso(errores, "%s%s", "--area-meses, --area-dias y --area-horas piden --area",

@@ -11,6 +11,7 @@
 #include "render/primitivas.h"
 #include "render/vista.h"
 #include "reports/guardado.h"
+#include "reports/hoja.h"
 #include "reports/informe.h"
 #include "reports/rejilla.h"
 #include "scene/fichero.h"
@@ -22,7 +23,7 @@
 #include <strings.h>
 
 static const char* const SUFIJO_PARCIAL = ".parcial";
-enum : int32_t { LARGO_RUTA = 4096 };
+enum : int32_t { LARGO_RUTA = 4096, LARGO_CUOTA = 160 };
 
 static char parciales[SALIDAS][LARGO_RUTA];  // temporary name of each output asked for
 static FILE* errores;
@@ -112,6 +113,20 @@ static bool escribehorassombra(const char* archivo)
     return escribearchivorejilla(archivo, false);
 }
 
+// ---- The study sheet ----
+
+static bool escribehojapedida(const char* archivo)
+{
+    PeticionHoja p = {};
+    p.papel = opciones.papel;
+    p.escena = opciones.escena;
+    p.minimosol = opciones.minimosol;
+    p.minimosombra = opciones.minimosombra;
+    p.ndiagramas = opciones.ndiagramas;
+    std::memcpy(p.diagramas, opciones.diagramas, sizeof p.diagramas);
+    return escribehoja(archivo, p);
+}
+
 // ---- Shares below a minimum ----
 
 struct Minimo {
@@ -130,12 +145,9 @@ static uint8_t marcas[PIXELES_MODELO];
 
 static void escribecuota(FILE* f, const Minimo& m, CuotaUmbral c, const char* donde)
 {
-    char porcentaje[32];
-    std::snprintf(porcentaje, sizeof porcentaje, "%.1f", porcentajecuota(c));
-    for (char* p = porcentaje; *p; p++)
-        if (*p == '.') *p = ',';
-    std::fprintf(f, "Bajo %d h de %s al día: %s %% %s (%d de %d píxeles)\n", *m.pedido, m.que,
-                 porcentaje, donde, c.marcados, c.modelo);
+    char linea[LARGO_CUOTA];
+    textocuota(linea, LARGO_CUOTA, *m.pedido, m.que, c, donde);
+    std::fprintf(f, "%s\n", linea);
 }
 
 // The threshold pass of the layers, with the limits asked for, and its shares.
@@ -163,7 +175,7 @@ static void escribecuotas(FILE* f)
 
 typedef bool (*Escritor)(const char* archivo);
 static const Escritor ESCRITORES[SALIDAS] = {escribeinforme, escribevista, escribehorassol,
-                                             escribehorassombra};
+                                             escribehorassombra, escribehojapedida};
 
 static void quitaparciales()
 {
@@ -224,7 +236,7 @@ static bool preparacapas()
 int escribesalidas(FILE* salida, FILE* f)
 {
     errores = f;
-    const bool convista = opciones.salidas[SALIDA_VISTA] != nullptr;
+    const bool convista = opciones.salidas[SALIDA_VISTA] || opciones.salidas[SALIDA_HOJA];
     if (convista && !preparacapas()) return SALIDA_FALLO;
     calculapasadas(convista);
     bool bien = escribeparciales() && renombraparciales();

@@ -6,7 +6,10 @@
 #include "scene/fichero.h"
 #include "tools/informe/informe.h"
 
+#include "reports/hoja.h"
+
 #include <cstdarg>
+#include <cstring>
 
 // Which options name the values of each calendar, for the messages.
 struct NombresCalendario {
@@ -157,4 +160,17 @@ bool aplicaseleccion(FILE* f)
     }
     marcapuntos();
     return true;
+}
+
+bool compruebadiagramas(FILE* f)
+{
+    errores = f;
+    PeticionHoja p = {};
+    p.ndiagramas = opciones.ndiagramas;
+    std::memcpy(p.diagramas, opciones.diagramas, sizeof p.diagramas);
+    int32_t i = diagramasincuadros(p);
+    if (i < 0) return true;
+    char dia[48];
+    nombradia(dia, sizeof dia, p.diagramas[i][0], p.diagramas[i][1]);
+    return rehusa("--diagramas", "el %s no tiene cuadros en la escena", dia);
 }

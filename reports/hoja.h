@@ -1,0 +1,39 @@
+// The study sheet: a PDF drawn with cairo that a planner hands over. Page 1 the study (title
+// block, the coloured model view with its legend, area, marked points, scale or metres per
+// pixel, the monthly charts), page 2 the figures (the report's, the shares below a minimum),
+// page 3 the shadow study of chosen days, one small map per hour with frames.
+#pragma once
+#include <cstdint>
+
+#include "engine/umbrales.h"
+
+enum : uint8_t { PAPEL_A4, PAPEL_A3 };
+enum : int32_t { DIAGRAMAS_MAXIMOS = 12, SIN_MINIMO_HOJA = -1 };
+
+// What a sheet is asked for beyond the current selection, area and points.
+struct PeticionHoja {
+    uint8_t papel;
+    const char* escena;               // the scene file's name, for its georeference; may be null
+    int32_t minimosol, minimosombra;  // SIN_MINIMO_HOJA when not asked for
+    int32_t ndiagramas;
+    uint8_t diagramas[DIAGRAMAS_MAXIMOS][2];  // month 0-11, day 0-30 of each shadow study
+};
+
+// Days of the request without frames in the loaded scene: the index of the first, or -1.
+int32_t diagramasincuadros(const PeticionHoja& p);
+// The written name of a day, "21 de diciembre", UTF-8.
+void nombradia(char* destino, int32_t capacidad, uint8_t mes, uint8_t dia);
+
+// The line of a share below a minimum, as the tool prints it and the sheet shows it:
+// "Bajo 2 h de sol al día: 8,1 % de la escena (17531 de 216518 píxeles)", UTF-8.
+void textocuota(char* destino, int32_t capacidad, int32_t minimo, const char* que, CuotaUmbral c,
+                const char* donde);
+
+// Writes the sheet of the current selection into archivo: the view passes must have run and
+// the layers hold the coloured view; the scene's file must be readable through leedatos when
+// shadow studies are asked. False when the file could not be written whole.
+bool escribehoja(const char* archivo, const PeticionHoja& p);
+
+// The viewer's key: asks for the name with the save dialog, writes the sheet of what is on
+// screen, announces it in the status line and opens it.
+void guardahoja();
