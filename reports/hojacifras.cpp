@@ -5,6 +5,7 @@
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
+#include "reports/hoja.h"
 #include "reports/hojalocal.h"
 #include "scene/fichero.h"
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "reports/georef.h"
-#include "reports/hoja.h"
+
+struct PeticionHoja;
 
 // Page geometry, landscape, in points of an A4 page.
 constexpr double HOJA_ANCHO = 841.89;

@@ -3,6 +3,7 @@
 #include "assets/paleta.h"
 #include "engine/cuadro.h"
 #include "render/primitivas.h"
+#include "reports/hoja.h"
 #include "reports/hojalocal.h"
 #include "scene/fichero.h"
 
