@@ -89,6 +89,19 @@ for esperado in ["Patio de prueba", "Latitud 40,4200° N", "Longitud 3,7000° O"
                  "0,50 m por píxel", "Punto 1 (350, 260)", "Punto 2 (600, 100)"]:
     comprueba(esperado in uno, f"page 1 shows {esperado!r}")
 
+# Georeferenced by a world file and a .prj beside the scene: the CRS in the title block and a
+# scale bar of a round length, a quarter of the 400 m the model spans at 0.5 m a pixel.
+os.link(ruta("patio.olu"), ruta("geo.olu"))
+with open(ruta("geo.wld"), "w") as f:
+    f.write("0.5\n0\n0\n-0.5\n440000.25\n4474999.75\n")
+with open(ruta("geo.prj"), "w") as f:
+    f.write('PROJCS["ETRS89 / UTM zone 30N",GEOGCS["ETRS89"]]')
+corre([INFORME, ruta("geo.olu"), "--hoja", ruta("geo.pdf")])
+geo = texto(ruta("geo.pdf"), 1)
+comprueba("CRS: ETRS89 / UTM zone 30N" in geo, "the CRS line of a georeferenced scene")
+comprueba("100 m" in geo and "m por píxel" not in geo, "a scale bar instead of metres a pixel")
+comprueba("CRS" not in uno, "no CRS line without a georeference")
+
 # Every row of figures of the report, in its order, is a row of page 2 with the same cells.
 ETIQUETAS = ["Porc de sombra", "Porc de sol", "Horas de sombra", "Horas de sol", "Horas sol/dia"]
 with open(ruta("patio.csv"), encoding="cp1252") as f:
