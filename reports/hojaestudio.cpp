@@ -31,7 +31,8 @@ constexpr double MARCA_RADIO = 4.5, LINEA_MAPA = 0.6, LINEA_AREA = 1.2;
 constexpr double BARRA_ESCALA_ALTO = 4.0, FLECHA_LARGO = 22.0, FLECHA_ANCHO = 5.0;
 constexpr double PROPORCION_BARRA = 0.25;  // the scale bar is at most this part of the map
 constexpr double GRAFICA_PUNTO_ALTO_MAX = 150.0;
-enum : int32_t { LARGO_LINEA_HOJA = 512, FILAS_LEYENDA = 9, TONOS_HOJA = 16 };
+enum : int32_t { LARGO_LINEA_HOJA = 512, FILAS_LEYENDA = 9, TONOS_HOJA = 16, GRIS_MUESTRA = 8 };
+constexpr uint32_t BORDE_MUESTRA = 0x606060;
 
 // ---- Title block ----
 
@@ -212,28 +213,36 @@ static void escalaynorte(cairo_t* c)
 
 // "sin sombra" with the model's grey ramp, then each tone of the scale row r with the shade
 // hours it stands for: from the label of the tone before up to its own, as the scale reads.
+// Where the legend's rows go: in columns of FILAS_LEYENDA rows, or all in one column.
+struct Leyenda {
+    double x, y, ancho;
+    int32_t columnas, n;
+};
+
+static void filaleyenda(cairo_t* c, Leyenda* l, uint32_t color, const char* texto)
+{
+    double fx = l->x + (l->n / FILAS_LEYENDA) * l->ancho / l->columnas;
+    double fy = l->y + (l->n % FILAS_LEYENDA) * LEYENDA_FILA;
+    if (l->columnas == 1) fx = l->x, fy = l->y + l->n * LEYENDA_FILA;
+    cairo_rectangle(c, fx, fy, MUESTRA_ANCHO, MUESTRA_ALTO);
+    colorrgb(c, color);
+    cairo_fill_preserve(c);
+    colorrgb(c, BORDE_MUESTRA);
+    cairo_set_line_width(c, LINEA_MAPA / 2);
+    cairo_stroke(c);
+    colorrgb(c, 0x000000);
+    escribetexto(c, fx + MUESTRA_ANCHO + 4, fy + MUESTRA_ALTO, LETRA_TEXTO, false, texto);
+    l->n++;
+}
+
 static double leyenda(cairo_t* c, double x, double y, int32_t columnas, double ancho, int32_t r,
                       const char* titulo)
 {
     colorrgb(c, 0x000000);
     escribetexto(c, x, y + LETRA_TEXTO, LETRA_TEXTO, true, titulo);
-    y += LETRA_TEXTO + 4;
-    int32_t n = 0, anterior = 0;
-    auto fila = [&](uint32_t color, const char* texto) {
-        double fx = x + (n / FILAS_LEYENDA) * ancho / columnas;
-        double fy = y + (n % FILAS_LEYENDA) * LEYENDA_FILA;
-        if (columnas == 1) fx = x, fy = y + n * LEYENDA_FILA;
-        cairo_rectangle(c, fx, fy, MUESTRA_ANCHO, MUESTRA_ALTO);
-        colorrgb(c, color);
-        cairo_fill_preserve(c);
-        colorrgb(c, 0x606060);
-        cairo_set_line_width(c, LINEA_MAPA / 2);
-        cairo_stroke(c);
-        colorrgb(c, 0x000000);
-        escribetexto(c, fx + MUESTRA_ANCHO + 4, fy + MUESTRA_ALTO, LETRA_TEXTO, false, texto);
-        n++;
-    };
-    fila(palrgb[PAL_GRIS + 8], "sin sombra (el gris del modelo)");
+    Leyenda l = {x, y + LETRA_TEXTO + 4, ancho, columnas, 0};
+    filaleyenda(c, &l, palrgb[PAL_GRIS + GRIS_MUESTRA], "sin sombra (el gris del modelo)");
+    int32_t anterior = 0;
     for (int32_t t = 0; t < TONOS_HOJA; t++) {
         if (escalacolor[r][t] == 0) continue;
         char texto[64];
@@ -242,11 +251,11 @@ static double leyenda(cairo_t* c, double x, double y, int32_t columnas, double a
             std::snprintf(texto, sizeof texto, "%d h de sombra", hasta);
         else
             std::snprintf(texto, sizeof texto, "%d a %d h de sombra", anterior + 1, hasta);
-        fila(palrgb[escalacolor[r][t]], texto);
+        filaleyenda(c, &l, palrgb[escalacolor[r][t]], texto);
         anterior = hasta;
     }
-    int32_t filas = columnas == 1 ? n : (n < FILAS_LEYENDA ? n : FILAS_LEYENDA);
-    return y + filas * LEYENDA_FILA;
+    int32_t filas = columnas == 1 ? l.n : (l.n < FILAS_LEYENDA ? l.n : FILAS_LEYENDA);
+    return l.y + filas * LEYENDA_FILA;
 }
 
 // ---- Charts ----
