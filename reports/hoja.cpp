@@ -139,7 +139,7 @@ static void preparadatos(const PeticionHoja& p)
 {
     datoshoja.peticion = &p;
     datoshoja.pagina = 0;
-    leegeorreferencia(p.escena, &datoshoja.geo);
+    leegeorrefhoja(p.escena, &datoshoja.geo);
     char nombre[LARGO_NOMBRE + 1];
     copianombreescena(nombre, sizeof nombre);
     pasaautf8(datoshoja.nombre, sizeof datoshoja.nombre, nombre);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "reports/georef.h"
+#include "reports/georhoja.h"
 
 struct PeticionHoja;
 
@@ -25,7 +25,7 @@ constexpr double LETRA_PEQUENA = 6.0;
 // What every page reads: the scene's site and georeference, the request.
 struct DatosHoja {
     const PeticionHoja* peticion;
-    Georreferencia geo;
+    GeorrefHoja geo;
     char nombre[512];  // the scene's name, UTF-8
     char fecha[64];    // the sheet's date text
     int32_t pagina;    // pages begun so far

@@ -5,7 +5,7 @@
 
 #include "engine/cuadro.h"
 #include "engine/mapa.h"
-#include "reports/georef.h"
+#include "reports/georhoja.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
 
@@ -128,8 +128,8 @@ TEST_F(Hoja, TheWorldFileAndPrjGiveScaleNorthAndCrs)
     for (const Caso& c : casos) {
         escribe(DIR + "/geo.wld", c.mundo);
         escribe(DIR + "/geo.prj", "PROJCS[\"ETRS89 / UTM zone 30N\",GEOGCS[\"ETRS89\"]]");
-        Georreferencia g;
-        leegeorreferencia((DIR + "/geo.olu").c_str(), &g);
+        GeorrefHoja g;
+        leegeorrefhoja((DIR + "/geo.olu").c_str(), &g);
         ASSERT_EQ(g.con, c.con) << c.mundo;
         if (!c.con) continue;
         EXPECT_STREQ(g.crs, "ETRS89 / UTM zone 30N");
@@ -140,7 +140,7 @@ TEST_F(Hoja, TheWorldFileAndPrjGiveScaleNorthAndCrs)
         EXPECT_NEAR(dy, c.ny, 1e-9) << c.mundo;
     }
     std::remove((DIR + "/geo.prj").c_str());
-    Georreferencia g;
-    leegeorreferencia((DIR + "/geo.olu").c_str(), &g);
+    GeorrefHoja g;
+    leegeorrefhoja((DIR + "/geo.olu").c_str(), &g);
     EXPECT_FALSE(g.con) << "a world file without its .prj";
 }

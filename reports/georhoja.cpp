@@ -1,5 +1,5 @@
 // World file and WKT reading: six numbers, one a line, and the first quoted name of the WKT.
-#include "reports/georef.h"
+#include "reports/georhoja.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,7 +44,7 @@ static bool leecrs(const char* ruta, char* crs)
     return true;
 }
 
-void leegeorreferencia(const char* escena, Georreferencia* g)
+void leegeorrefhoja(const char* escena, GeorrefHoja* g)
 {
     std::memset(g, 0, sizeof *g);
     char ruta[LARGO_RUTA_GEO];
@@ -55,12 +55,12 @@ void leegeorreferencia(const char* escena, Georreferencia* g)
     g->con = std::fabs(g->a * g->e - g->b * g->d) > 0;
 }
 
-double metrosporpixelgeo(const Georreferencia& g)
+double metrosporpixelgeo(const GeorrefHoja& g)
 {
     return g.con ? std::sqrt(g.a * g.a + g.d * g.d) : 0;
 }
 
-void nortepixeles(const Georreferencia& g, double* dx, double* dy)
+void nortepixeles(const GeorrefHoja& g, double* dx, double* dy)
 {
     // The pixel step that moves one unit north on the map: the inverse transform of (0, 1).
     double det = g.a * g.e - g.b * g.d;
