@@ -10,6 +10,24 @@
 enum : uint8_t { PAPEL_A4, PAPEL_A3 };
 enum : int32_t { DIAGRAMAS_MAXIMOS = 12, SIN_MINIMO_HOJA = -1 };
 
+enum : int32_t { COLUMNAS_ZONA_HOJA = 16 };
+
+// Pixels of one screen row (0 on top) of a zone, columns desde to hasta inclusive.
+struct TramoHoja {
+    int16_t fila, desde, hasta;
+};
+// The zones of the study as their table gives them: each zone's name and cells (already
+// written as the tool's table writes them) and its runs of pixels, for its outline on the map.
+struct ZonasHoja {
+    int32_t nzonas, columnas;                  // columns after the zone's name
+    const char* cabecera[COLUMNAS_ZONA_HOJA];  // the columns' names
+    const char* const* nombres;                // nzonas names, UTF-8
+    const char* const* celdas;                 // nzonas rows of columnas cells
+    const TramoHoja* tramos;
+    const int32_t* primertramo;  // zone i owns tramos[primertramo[i]] on, ntramos[i] of them
+    const int32_t* ntramos;
+};
+
 // What a sheet is asked for beyond the current selection, area and points.
 struct PeticionHoja {
     uint8_t papel;
@@ -17,6 +35,7 @@ struct PeticionHoja {
     int32_t minimosol, minimosombra;  // SIN_MINIMO_HOJA when not asked for
     int32_t ndiagramas;
     uint8_t diagramas[DIAGRAMAS_MAXIMOS][2];  // month 0-11, day 0-30 of each shadow study
+    const ZonasHoja* zonas;                   // null without zones
 };
 
 // Days of the request without frames in the loaded scene: the index of the first, or -1.

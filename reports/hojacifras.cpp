@@ -15,7 +15,13 @@
 constexpr double FILA_TABLA = 9.5;
 constexpr double COLUMNA_ETIQUETA = 130.0;  // the label column's width
 constexpr double SEPARA_SECCION = 8.0;
-enum : int32_t { COLUMNAS_CIFRAS = 13, LARGO_CELDA = 32, LARGO_TEXTO_CUOTA = 160 };
+constexpr double COLUMNA_NUMERO_ZONA = 22.0;
+enum : int32_t {
+    COLUMNAS_CIFRAS = 13,
+    LARGO_CELDA = 32,
+    LARGO_TEXTO_CUOTA = 160,
+    LARGO_NOMBRE_HOJA = 512,
+};
 
 static const char* const CABECERA[COLUMNAS_CIFRAS] = {
     "Ene", "Feb", "Mar", "Abr", "May", "Jun", "Jul", "Ago", "Sep", "Oct", "Nov", "Dic", "TOTAL"};
@@ -201,6 +207,51 @@ static void bloquepuntohoja(cairo_t* c, int32_t t)
     filacifrashoja(c, "Horas sol/dia", m, v, dia, "%.1f", true);
 }
 
+// ---- Zones ----
+
+// A name cut to the width it has, at a character's start, with "…" when cut.
+static void nombreajustado(cairo_t* c, const char* nombre, double ancho, char* destino)
+{
+    std::snprintf(destino, LARGO_NOMBRE_HOJA, "%s", nombre);
+    size_t n = std::strlen(destino);
+    while (n > 0 && anchotexto(c, LETRA_TABLA, false, destino) > ancho) {
+        do n--;
+        while (n > 0 && (uint8_t(destino[n]) & 0xC0) == 0x80);
+        std::snprintf(destino + n, LARGO_NOMBRE_HOJA - n, "…");
+    }
+}
+
+// The zone table: the number drawn on the map, the name, then the tool's columns.
+static void tablazonas(cairo_t* c)
+{
+    const ZonasHoja* z = datoshoja.peticion->zonas;
+    if (!z || z->nzonas == 0) return;
+    const double x0 = HOJA_MARGEN + COLUMNA_ETIQUETA + COLUMNA_NUMERO_ZONA;
+    const double w = (HOJA_ANCHO - HOJA_MARGEN - x0) / (z->columnas > 0 ? z->columnas : 1);
+    for (int32_t i = 0; i < z->nzonas; i++) {
+        if (i == 0 || fila + FILA_TABLA > HOJA_PIE) {
+            sitio(c, 3);
+            fila += SEPARA_SECCION;
+            escribetexto(c, HOJA_MARGEN, fila, LETRA_TEXTO, true, "Zonas");
+            fila += FILA_TABLA + 1;
+            escribetexto(c, HOJA_MARGEN + COLUMNA_NUMERO_ZONA, fila, LETRA_TABLA, true, "zona");
+            for (int32_t k = 0; k < z->columnas; k++)
+                escribederecha(c, x0 + w * (k + 1), fila, LETRA_TABLA, true, z->cabecera[k]);
+            fila += FILA_TABLA;
+        }
+        char numero[16];
+        std::snprintf(numero, sizeof numero, "Z%d", i + 1);
+        escribetexto(c, HOJA_MARGEN, fila, LETRA_TABLA, true, numero);
+        char nombre[LARGO_NOMBRE_HOJA];
+        nombreajustado(c, z->nombres[i], COLUMNA_ETIQUETA - 4, nombre);
+        escribetexto(c, HOJA_MARGEN + COLUMNA_NUMERO_ZONA, fila, LETRA_TABLA, false, nombre);
+        for (int32_t k = 0; k < z->columnas; k++)
+            escribederecha(c, x0 + w * (k + 1), fila, LETRA_TABLA, false,
+                           z->celdas[i * z->columnas + k]);
+        fila += FILA_TABLA;
+    }
+}
+
 void paginacifras(cairo_t* c)
 {
     nuevapagina(c, TITULO_CIFRAS);
@@ -209,6 +260,7 @@ void paginacifras(cairo_t* c)
     bloquevista(c, "Escena", 0, 3);
     if (pintarec == AREA_DEFINIDA) bloquevista(c, "Área", 1, 2);
     cuotas(c);
+    tablazonas(c);
     if (clips > 0) gporclip();
     for (int32_t t = 0; t < clips; t++) bloquepuntohoja(c, t);
 }

@@ -9,9 +9,11 @@
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
+#include "reports/hoja.h"
 #include "reports/hojalocal.h"
 #include "scene/fichero.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,7 @@ constexpr double PROPORCION_BARRA = 0.25;  // the scale bar is at most this part
 constexpr double GRAFICA_PUNTO_ALTO_MAX = 150.0;
 enum : int32_t { LARGO_LINEA_HOJA = 512, FILAS_LEYENDA = 9, TONOS_HOJA = 16, GRIS_MUESTRA = 8 };
 constexpr uint32_t BORDE_MUESTRA = 0x606060;
+constexpr uint32_t COLOR_ZONA = 0x000000;  // zone outlines, on a white halo
 
 // ---- Title block ----
 
@@ -119,6 +122,104 @@ static void marcapunto(cairo_t* c, int32_t i)
     escribecentro(c, x, y + LETRA_PEQUENA * 0.36, LETRA_PEQUENA, true, numero);
 }
 
+// ---- Zones ----
+
+static uint8_t enzona[ALTO_MODELO][ANCHO_MODELO];  // 1 = pixel of the zone being outlined
+
+struct Caja {
+    int32_t x1, y1, x2, y2;  // bounds included
+};
+
+static Caja marcazona(const ZonasHoja& z, int32_t i)
+{
+    Caja k = {ANCHO_MODELO, ALTO_MODELO, -1, -1};
+    for (int32_t t = z.primertramo[i]; t < z.primertramo[i] + z.ntramos[i]; t++) {
+        const TramoHoja& r = z.tramos[t];
+        if (r.fila < 0 || r.fila >= ALTO_MODELO) continue;
+        for (int32_t x = std::max<int32_t>(r.desde, 0); x <= r.hasta && x < ANCHO_MODELO; x++)
+            enzona[r.fila][x] = 1;
+        k = {std::min<int32_t>(k.x1, r.desde), std::min<int32_t>(k.y1, r.fila),
+             std::max<int32_t>(k.x2, r.hasta), std::max<int32_t>(k.y2, r.fila)};
+    }
+    return k;
+}
+
+static bool dentro(int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < ANCHO_MODELO && y < ALTO_MODELO && enzona[y][x];
+}
+
+// The pixel edges between the zone and the rest, joined along each row and each column.
+static void bordezona(cairo_t* c, const Caja& k)
+{
+    for (int32_t y = k.y1; y <= k.y2 + 1; y++)
+        for (int32_t x = k.x1; x <= k.x2; x++) {
+            if (dentro(x, y) == dentro(x, y - 1)) continue;
+            int32_t fin = x;
+            while (fin + 1 <= k.x2 && dentro(fin + 1, y) != dentro(fin + 1, y - 1) &&
+                   dentro(fin + 1, y) == dentro(x, y))
+                fin++;
+            cairo_move_to(c, MAPA_X + x * PUNTOS_POR_PIXEL, MAPA_Y + y * PUNTOS_POR_PIXEL);
+            cairo_line_to(c, MAPA_X + (fin + 1) * PUNTOS_POR_PIXEL, MAPA_Y + y * PUNTOS_POR_PIXEL);
+            x = fin;
+        }
+    for (int32_t x = k.x1; x <= k.x2 + 1; x++)
+        for (int32_t y = k.y1; y <= k.y2; y++) {
+            if (dentro(x, y) == dentro(x - 1, y)) continue;
+            int32_t fin = y;
+            while (fin + 1 <= k.y2 && dentro(x, fin + 1) != dentro(x - 1, fin + 1) &&
+                   dentro(x, fin + 1) == dentro(x, y))
+                fin++;
+            cairo_move_to(c, MAPA_X + x * PUNTOS_POR_PIXEL, MAPA_Y + y * PUNTOS_POR_PIXEL);
+            cairo_line_to(c, MAPA_X + x * PUNTOS_POR_PIXEL, MAPA_Y + (fin + 1) * PUNTOS_POR_PIXEL);
+            y = fin;
+        }
+}
+
+static void limpiazona(const Caja& k)
+{
+    for (int32_t y = std::max(k.y1, 0); y <= k.y2 && y < ALTO_MODELO; y++)
+        for (int32_t x = std::max(k.x1, 0); x <= k.x2 && x < ANCHO_MODELO; x++) enzona[y][x] = 0;
+}
+
+// "Z3" on a white label, readable over any tone.
+static void rotulazona(cairo_t* c, int32_t i, double x, double y)
+{
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "Z%d", i + 1);
+    double ancho = anchotexto(c, LETRA_PEQUENA, true, numero) + 3;
+    cairo_rectangle(c, x - ancho / 2, y - LETRA_PEQUENA / 2 - 1, ancho, LETRA_PEQUENA + 2);
+    colorrgb(c, 0xFFFFFF);
+    cairo_fill_preserve(c);
+    colorrgb(c, COLOR_ZONA);
+    cairo_set_line_width(c, LINEA_MAPA / 2);
+    cairo_stroke(c);
+    colorrgb(c, 0x000000);
+    escribecentro(c, x, y + LETRA_PEQUENA * 0.36, LETRA_PEQUENA, true, numero);
+}
+
+// Each zone outlined in the zones' colour with its number at its box's centre; the number is
+// its row in the zone table of page 2.
+static void dibujazonas(cairo_t* c)
+{
+    const ZonasHoja* z = datoshoja.peticion->zonas;
+    if (!z) return;
+    for (int32_t i = 0; i < z->nzonas; i++) {
+        Caja k = marcazona(*z, i);
+        if (k.x2 < k.x1) continue;
+        bordezona(c, k);
+        colorrgb(c, 0xFFFFFF);
+        cairo_set_line_width(c, 2 * LINEA_AREA);
+        cairo_stroke_preserve(c);
+        colorrgb(c, COLOR_ZONA);
+        cairo_set_line_width(c, LINEA_AREA);
+        cairo_stroke(c);
+        limpiazona(k);
+        rotulazona(c, i, MAPA_X + (k.x1 + k.x2 + 1) / 2.0 * PUNTOS_POR_PIXEL,
+                   MAPA_Y + (k.y1 + k.y2 + 1) / 2.0 * PUNTOS_POR_PIXEL);
+    }
+}
+
 static void dibujamapa(cairo_t* c)
 {
     cairo_surface_t* img = imagenvista();
@@ -138,6 +239,7 @@ static void dibujamapa(cairo_t* c)
         cairo_set_line_width(c, LINEA_AREA);
         cairo_stroke(c);
     }
+    dibujazonas(c);
     for (int32_t i = 0; i < clips; i++) marcapunto(c, i);
     cairo_rectangle(c, MAPA_X, MAPA_Y, MAPA_ANCHO, MAPA_ALTO);
     colorrgb(c, 0x000000);

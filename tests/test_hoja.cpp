@@ -2,19 +2,25 @@
 // hour map the loader decodes from all of them, the site the scene maker records, and the
 // world file and CRS beside a scene.
 #include "archivos_prueba.h"
+#include "capas_prueba.h"
 
 #include "engine/cuadro.h"
 #include "engine/mapa.h"
+#include "render/capas.h"
+#include "render/vista.h"
 #include "reports/georhoja.h"
+#include "reports/hoja.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,4 +149,71 @@ TEST_F(Hoja, TheWorldFileAndPrjGiveScaleNorthAndCrs)
     GeorrefHoja g;
     leegeorrefhoja((DIR + "/geo.olu").c_str(), &g);
     EXPECT_FALSE(g.con) << "a world file without its .prj";
+}
+
+// The PNG's pixel (x, y) as 0xRRGGBB, read through ImageMagick's text output.
+static uint32_t pixelpng(const std::string& png, int x, int y)
+{
+    std::string orden = "/usr/bin/convert '" + png + "' -format '%[hex:p{" + std::to_string(x) +
+                        "," + std::to_string(y) + "}]' info: > '" + DIR + "/pixel'";
+    if (std::system(orden.c_str()) != 0) return 0xFFFFFFFF;
+    return uint32_t(std::stoul(lee(DIR + "/pixel").substr(0, 6), nullptr, 16));
+}
+
+// Zones given to the sheet are outlined on the map where their pixels are, numbered, and their
+// table is on page 2 with the cells as given.
+TEST_F(Hoja, TheZonesAreOutlinedOnTheMapAndTabled)
+{
+    carga(haceescena("zonas.olu", "--dias 21 --meses 3"));
+    creacapasprueba();
+    reiniciacapas();
+    calculavista(1, pantcalend1, 0, 0);
+    capason = CAPA_ESCENA;
+    // Zone 1 a rectangle, rows 100 to 199 and columns 200 to 399; zone 2 an L on the right.
+    std::vector<TramoHoja> tramos;
+    for (int16_t y = 100; y < 200; y++) tramos.push_back({y, 200, 399});
+    for (int16_t y = 300; y < 400; y++) tramos.push_back({y, 500, int16_t(y < 350 ? 700 : 560)});
+    const int32_t primero[2] = {0, 100}, cuantos[2] = {100, 100};
+    const char* nombres[2] = {"Patio", "Jardín en L con un nombre que no cabe en su columna"};
+    const char* celdas[4] = {"12,5", "PASA", "60,0", "NO PASA"};
+    ZonasHoja z = {2,       2,      {"cuota_pct", "resultado"}, nombres, celdas, tramos.data(),
+                   primero, cuantos};
+    PeticionHoja p = {};
+    p.minimosol = p.minimosombra = SIN_MINIMO_HOJA;
+    p.zonas = &z;
+    std::string pdf = DIR + "/zonas.pdf";
+    ASSERT_TRUE(escribehoja(pdf.c_str(), p));
+    ASSERT_EQ(
+        std::system(("pdftotext -layout -f 2 -l 2 '" + pdf + "' '" + DIR + "/z.txt'").c_str()), 0);
+    std::string texto = lee(DIR + "/z.txt");
+    // Each zone's row, its words joined by single spaces; a name too long for its column is
+    // cut with "…" before the zone's cells.
+    std::vector<std::string> filas;
+    std::istringstream lineas(texto);
+    for (std::string l; std::getline(lineas, l);) {
+        std::istringstream palabras(l);
+        std::string w, junta;
+        while (palabras >> w) junta += (junta.empty() ? "" : " ") + w;
+        if (junta.size() > 1 && junta[0] == 'Z' && std::isdigit(uint8_t(junta[1])))
+            filas.push_back(junta);
+    }
+    ASSERT_EQ(filas.size(), 2u) << texto;
+    EXPECT_EQ(filas[0], "Z1 Patio 12,5 PASA");
+    EXPECT_EQ(filas[1].rfind("Z2 Jardín en L con un nombre", 0), 0u) << filas[1];
+    const std::string cola = "… 60,0 NO PASA";
+    EXPECT_EQ(filas[1].substr(filas[1].size() - cola.size()), cola) << filas[1];
+    // At 144 dpi a model pixel is one page pixel and the map's corner is at (48, 220).
+    ASSERT_EQ(std::system(("pdftoppm -png -r 144 -f 1 -l 1 '" + pdf + "' '" + DIR + "/z'").c_str()),
+              0);
+    std::string png = DIR + "/z-1.png";
+    // The outline is black on a white halo: a dark pixel on the edge, none inside.
+    auto borde = [&](int x, int y) {
+        uint32_t c = pixelpng(png, 48 + x, 220 + y);
+        return (c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c >> 16) < 0x40;
+    };
+    EXPECT_TRUE(borde(300, 100)) << "top edge of zone 1";
+    EXPECT_TRUE(borde(200, 150)) << "left edge of zone 1";
+    EXPECT_TRUE(borde(630, 350)) << "the inner corner's edge of zone 2";
+    EXPECT_FALSE(borde(250, 130)) << "inside zone 1";
+    EXPECT_FALSE(borde(650, 380)) << "outside the L";
 }
