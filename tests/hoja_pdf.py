@@ -229,6 +229,17 @@ comprueba(ys.min() < 300 // 2 - 20 // 2 - 30 // 2 and ys.max() <= 300 // 2 + 20 
 corre([INFORME, ruta("caja.olu"), "--hoja", ruta("no.pdf"), "--diagramas", "21/6"], codigo=2)
 comprueba(not os.path.exists(ruta("no.pdf")), "a day without frames writes nothing")
 
+# Refused before anything is read or written: exit 2, its reason named.
+for pedido, motivo in [(["--hoja", ruta("x.png")], "la hoja es .pdf"),
+                       (["--papel", "A3"], "piden --hoja"),
+                       (["--diagramas", "21/6"], "piden --hoja"),
+                       (["--hoja", ruta("x.pdf"), "--papel", "A5"], "--papel no válido"),
+                       (["--hoja", ruta("x.pdf"), "--diagramas", "31/4"], "--diagramas no válido"),
+                       (["--hoja", ruta("x.pdf"), "--diagramas", "21/6,21/6"], "no válido")]:
+    r = corre([INFORME, ruta("patio.olu")] + pedido, codigo=2)
+    comprueba(motivo in r.stderr, f"{pedido}: {r.stderr!r}")
+    comprueba(not os.path.exists(ruta("x.pdf")), f"{pedido} writes nothing")
+
 # ---------------------------------------------------------------- reproducible, and safe
 
 for n in ("r1.pdf", "r2.pdf"):
