@@ -5,6 +5,7 @@
 #include "app/calendarioclic.h"
 #include "app/estado.h"
 #include "app/gestos.h"
+#include "app/hojavisor.h"
 #include "app/layout.h"
 #include "app/ordenes.h"
 #include "app/recursos.h"
@@ -21,7 +22,6 @@
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
-#include "reports/hoja.h"
 #include "scene/fichero.h"
 
 #include <cstdio>

@@ -1,16 +1,11 @@
 // The study sheet's document: the PDF surface on a stream that reports every failed write, its
 // fixed metadata (SOURCE_DATE_EPOCH makes two runs identical), the text helpers every page
-// uses, the pages in order, and the viewer's command that saves the sheet of the screen.
+// uses, and the pages in order.
 #include "reports/hoja.h"
 
-#include "app/estado.h"
-#include "engine/umbrales.h"
-#include "panels/linea.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
-#include "reports/guardado.h"
 #include "reports/hojalocal.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 
 #include <cairo-pdf.h>
@@ -28,7 +23,7 @@ struct Papel {
     double ancho, alto;
 };
 static const Papel PAPELES[] = {{HOJA_ANCHO, HOJA_ALTO}, {1190.55, 841.89}};
-enum : int32_t { LARGO_FECHA_PDF = 32, LARGO_AVISO_HOJA = 288, PREFIJO_AVISO_HOJA = 24 };
+enum : int32_t { LARGO_FECHA_PDF = 32 };
 static const char* const MESES_HOJA[MESES] = {
     "enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
     "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre",
@@ -182,29 +177,4 @@ bool escribehoja(const char* archivo, const PeticionHoja& p)
     cairo_surface_destroy(s);
     bien = !std::ferror(f) && bien;
     return std::fclose(f) == 0 && bien;
-}
-
-// ---- The viewer's key ----
-
-static char avisohoja[LARGO_AVISO_HOJA] = "Se ha guardado la hoja: ";
-
-static int32_t minimoactivo(uint8_t conmando, uint8_t limite)
-{
-    return conmando && limite ? int32_t(limite) : SIN_MINIMO_HOJA;
-}
-
-void guardahoja()
-{
-    if (!eligenombre("PDF files", "*.pdf", "pdf")) return;
-    PeticionHoja p = {};
-    p.papel = PAPEL_A4;
-    p.escena = nombre_arch_reg[0] ? nombre_arch_reg : nullptr;
-    p.minimosol = minimoactivo(chkhsoldia, limhsoldia);
-    p.minimosombra = minimoactivo(chkhsmbdia, limhsmbdia);
-    if (!escribehoja(namefile, p)) {
-        avisa("ERROR. No se pudo guardar la hoja");
-        return;
-    }
-    avisaguardado(avisohoja, LARGO_AVISO_HOJA, PREFIJO_AVISO_HOJA, namefile);
-    abreguardado(namefile);
 }

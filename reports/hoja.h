@@ -52,7 +52,3 @@ void textocuota(char* destino, int32_t capacidad, int32_t minimo, const char* qu
 // the layers hold the coloured view; the scene's file must be readable through leedatos when
 // shadow studies are asked. False when the file could not be written whole.
 bool escribehoja(const char* archivo, const PeticionHoja& p);
-
-// The viewer's key: asks for the name with the save dialog, writes the sheet of what is on
-// screen, announces it in the status line and opens it.
-void guardahoja();

@@ -1,0 +1,34 @@
+// The viewer's key h: the study sheet of what is on screen, its name asked with the save dialog,
+// written through the same code as the report tool's --hoja, announced and opened.
+#include "app/hojavisor.h"
+
+#include "engine/umbrales.h"
+#include "panels/linea.h"
+#include "reports/guardado.h"
+#include "reports/hoja.h"
+#include "scene/carga.h"
+
+enum : int32_t { LARGO_AVISO_HOJA = 288, PREFIJO_AVISO_HOJA = 24 };
+
+static char avisohoja[LARGO_AVISO_HOJA] = "Se ha guardado la hoja: ";
+
+static int32_t minimoactivo(uint8_t conmando, uint8_t limite)
+{
+    return conmando && limite ? int32_t(limite) : SIN_MINIMO_HOJA;
+}
+
+void guardahoja()
+{
+    if (!eligenombre("PDF files", "*.pdf", "pdf")) return;
+    PeticionHoja p = {};
+    p.papel = PAPEL_A4;
+    p.escena = nombre_arch_reg[0] ? nombre_arch_reg : nullptr;
+    p.minimosol = minimoactivo(chkhsoldia, limhsoldia);
+    p.minimosombra = minimoactivo(chkhsmbdia, limhsmbdia);
+    if (!escribehoja(namefile, p)) {
+        avisa("ERROR. No se pudo guardar la hoja");
+        return;
+    }
+    avisaguardado(avisohoja, LARGO_AVISO_HOJA, PREFIJO_AVISO_HOJA, namefile);
+    abreguardado(namefile);
+}
