@@ -3,14 +3,14 @@
 // deferred counters, so that a run of clicks costs one pass.
 #include "app/calendarioclic.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "panels/calendarios.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 

@@ -2,13 +2,13 @@
 // that removes it, the marked points and the transparency sliders.
 #include "app/gestos.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/primitivas.h"

@@ -2,9 +2,6 @@
 // controls, each a counter and a switch; and the web link under the bar.
 #include "app/ordenes.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -12,6 +9,9 @@
 #include "engine/umbrales.h"
 #include "messages/ayuda.h"
 #include "panels/botonera.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/mascaras.h"

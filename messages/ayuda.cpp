@@ -2,12 +2,12 @@
 // that region darkened and its explanation in a balloon; the screen is put back on leaving.
 #include "messages/ayuda.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "messages/mensajes.h"
 #include "panels/botonera.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 
 #include <SDL.h>

@@ -2,12 +2,12 @@
 // release of the buttons drawn pressed for a moment.
 #include "panels/botonera.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 
 #include <cstdio>

@@ -2,14 +2,14 @@
 // layers while the busy icon shows, then recomposes the view.
 #include "render/mascaras.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"

@@ -2,9 +2,6 @@
 // colour scale bar and the monthly chart, and recomposes the layers on the screen.
 #include "render/vista.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -12,6 +9,9 @@
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
 #include "panels/graficas.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/primitivas.h"

@@ -2,8 +2,8 @@
 // writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
-#include "app/recursos.h"
 #include "panels/linea.h"
+#include "pantalla/recursos.h"
 #include "platform/abridor.h"
 #include "platform/selector.h"
 #include "platform/texto.h"

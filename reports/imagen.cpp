@@ -2,12 +2,12 @@
 // its model view, its notice and its opening with the default application.
 #include "reports/imagen.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "panels/botonera.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "reports/guardado.h"
 #include "scene/fichero.h"

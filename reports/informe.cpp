@@ -2,14 +2,14 @@
 // and ended by CR LF; the first two writers then turn the file's '.' into decimal commas.
 #include "reports/informe.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "panels/botonera.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
 #include "render/primitivas.h"

@@ -2,8 +2,8 @@
 // chooser of the platform layer; its notices go to the status line.
 #include "scene/dialogos.h"
 
-#include "app/estado.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
 #include "platform/selector.h"
 
 #include <cstdio>

@@ -2,8 +2,8 @@
 // edges, and the composition with the scene layer opaque or invisible.
 #include "capas_prueba.h"
 
-#include "app/estado.h"
 #include "engine/areas.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 
 static const uint32_t KNOB = 0x144A6A;

@@ -4,8 +4,8 @@
 #include "eventos_prueba.h"
 
 #include "app/gestos.h"
-#include "app/layout.h"
 #include "engine/umbrales.h"
+#include "pantalla/layout.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/vista.h"

@@ -3,11 +3,11 @@
 // counters' limits and texts, the switches and their masks, the reload and the link.
 #include "eventos_prueba.h"
 
-#include "app/layout.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"
 #include "panels/botonera.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/vista.h"

@@ -4,8 +4,8 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
-#include "app/estado.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/vista.h"

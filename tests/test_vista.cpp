@@ -2,7 +2,7 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
-#include "app/estado.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/vista.h"
 

@@ -2,11 +2,11 @@
 // by the viewer's writers, the coloured model view, the grids and the shares below a minimum.
 // Every file is written under a temporary name and renamed only once all are complete.
 #include "app/inicio.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"

@@ -1,7 +1,7 @@
 // User-interface state shared by the main loop and the handlers it calls.
-#include "app/estado.h"
+#include "pantalla/estado.h"
 
-#include "app/recursos.h"
+#include "pantalla/recursos.h"
 
 #include <cstring>
 
