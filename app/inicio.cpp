@@ -4,6 +4,7 @@
 
 #include "app/argumentos.h"
 #include "app/bucle.h"
+#include "app/carga.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/mapa.h"
@@ -17,7 +18,6 @@
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 
 #include <unistd.h>

@@ -2,6 +2,7 @@
 // controls, each a counter and a switch; and the web link under the bar.
 #include "app/ordenes.h"
 
+#include "app/carga.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -19,7 +20,6 @@
 #include "reports/guardado.h"
 #include "reports/imagen.h"
 #include "reports/informe.h"
-#include "scene/carga.h"
 
 #include <SDL_ttf.h>
 

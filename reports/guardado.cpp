@@ -2,12 +2,12 @@
 // writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
+#include "app/dialogos.h"
 #include "panels/linea.h"
 #include "pantalla/recursos.h"
 #include "platform/abridor.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
-#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <cstdio>

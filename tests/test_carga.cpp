@@ -3,6 +3,8 @@
 // file fills the scene record. The chooser is a stand-in script answering from a list.
 #include "capas_prueba.h"
 
+#include "app/carga.h"
+#include "app/dialogos.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
@@ -13,8 +15,6 @@
 #include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
-#include "scene/carga.h"
-#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <atomic>

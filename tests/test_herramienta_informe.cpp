@@ -7,6 +7,7 @@
 
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
 #include "engine/umbrales.h"
@@ -17,7 +18,6 @@
 #include "render/mascaras.h"
 #include "render/vista.h"
 #include "reports/informe.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <sys/stat.h>

@@ -3,6 +3,7 @@
 // counters' limits and texts, the switches and their masks, the reload and the link.
 #include "eventos_prueba.h"
 
+#include "app/carga.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"
@@ -11,7 +12,6 @@
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/vista.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 
 #include <chrono>

@@ -7,6 +7,7 @@
 // Input: the file without its model picture (rehace.h). Byte 1, which the viewer never reads,
 // chooses the size field: bit 0 clear sets it to the file's length, bit 0 set keeps the
 // input's own, so the size check is fuzzed too.
+#include "app/carga.h"
 #include "app/inicio.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
@@ -17,7 +18,6 @@
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 #include "tools/fuzz/rehace.h"
 

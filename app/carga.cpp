@@ -1,10 +1,12 @@
 // Scene loading: the waiting state, the open dialog, reading and validating the chosen file,
 // and the initialisation that fills the engine and draws the first screen of the scene.
-#include "scene/carga.h"
+#include "app/carga.h"
 
+#include "app/dialogos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/motor.h"
 #include "messages/errores.h"
 #include "panels/botonera.h"
@@ -17,8 +19,6 @@
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
-#include "scene/dialogos.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
