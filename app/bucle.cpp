@@ -3,8 +3,10 @@
 #include "app/bucle.h"
 
 #include "app/calendarioclic.h"
+#include "app/comandos.h"
 #include "app/gestos.h"
 #include "app/ordenes.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"

@@ -3,6 +3,7 @@
 #include "app/carga.h"
 
 #include "app/dialogos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/calendario.h"

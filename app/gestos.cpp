@@ -2,6 +2,7 @@
 // that removes it, the marked points and the transparency sliders.
 #include "app/gestos.h"
 
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"

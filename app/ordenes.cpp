@@ -3,6 +3,8 @@
 #include "app/ordenes.h"
 
 #include "app/carga.h"
+#include "app/comandos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"

@@ -5,6 +5,7 @@
 
 #include "app/bucle.h"
 #include "app/inicio.h"
+#include "app/pasadas.h"
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
 #include "pantalla/estado.h"

@@ -1,8 +1,7 @@
-// The save-name procedure shared by the report and the image export, their notices, the BMP
-// writer that notices a failed write, and the opening of a saved file.
+// The refusal rule and the forced extension of a chosen name, the notices of the report and
+// the image export, the BMP writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
-#include "app/dialogos.h"
 #include "panels/linea.h"
 #include "pantalla/recursos.h"
 #include "platform/abridor.h"
@@ -21,7 +20,6 @@ const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
 const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
 
 enum : int32_t {
-    LARGO_FILTRO = 64,
     LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
     NOMBRE_PROPIO_MINIMO = 5,
 };
@@ -43,27 +41,6 @@ bool fuerzaextension(char* nombre, const char* extension)
     cola[0] = '.';
     for (int32_t i = 1; i < LARGO_EXTENSION && extension[i - 1]; i++) cola[i] = extension[i - 1];
     return true;
-}
-
-// The dialog's filter: label and pattern, each NUL-ended, then an empty string.
-static void componefiltro(char* filtro, const char* etiqueta, const char* patron)
-{
-    size_t a = std::strlen(etiqueta), b = std::strlen(patron);
-    std::memset(filtro, 0, LARGO_FILTRO);
-    if (a + b + 3 > size_t(LARGO_FILTRO)) return;
-    std::memcpy(filtro, etiqueta, a);
-    std::memcpy(filtro + a + 1, patron, b);
-}
-
-bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
-{
-    char filtro[LARGO_FILTRO];
-    componefiltro(filtro, etiqueta, patron);
-    copianombreescena(namefile, LARGO_NAMEFILE);
-    Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
-    if (nombreaceptado(namefile, path) && fuerzaextension(namefile, extension)) return true;
-    avisa(AVISO_CANCELADO);
-    return false;
 }
 
 // Written through a stream of our own, so that an error of the last flush is seen too.

@@ -1,9 +1,8 @@
-// Image export: the save dialog with the image button pressed, the BMP of the screen or of
-// its model view, its notice and its opening with the default application.
+// Image export: the BMP of the screen or of its model view into the chosen name, its notice
+// and its opening with the default application.
 #include "reports/imagen.h"
 
 #include "assets/artwork.h"
-#include "panels/botonera.h"
 #include "panels/linea.h"
 #include "pantalla/estado.h"
 #include "pantalla/layout.h"
@@ -47,16 +46,10 @@ static void guardamodelo()
     SDL_FreeSurface(s);
 }
 
-void guardaimagen(uint8_t modo)
+void guardaimagenelegida(uint8_t modo)
 {
-    botones |= BOTON_IMAGEN;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    muestrapantalla();
-    if (eligenombre("BMP files", "*.bmp", "bmp")) {
-        if (modo == IMAGEN_MODELO)
-            guardamodelo();
-        else
-            guardaysenala(pantalla);
-    }
-    tiempo = 0;
+    if (modo == IMAGEN_MODELO)
+        guardamodelo();
+    else
+        guardaysenala(pantalla);
 }

@@ -5,7 +5,6 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
-#include "panels/botonera.h"
 #include "panels/linea.h"
 #include "pantalla/estado.h"
 #include "pantalla/layout.h"
@@ -297,7 +296,7 @@ bool escribeinforme(const char* archivo)
 
 // A report that could not be written completely is neither announced nor opened, and gets
 // no companion image.
-static void guardayavisa()
+void guardainformeelegido()
 {
     if (!escribeinforme(namefile)) {
         avisa(AVISO_ERROR_INFORME);
@@ -306,13 +305,4 @@ static void guardayavisa()
     avisaguardado(mntf2, LARGO_MNTF2, PREFIJO_MNTF2, namefile);
     abreguardado(namefile);
     guardaimagencompania();
-}
-
-void guardainforme()
-{
-    botones |= BOTON_INFORME;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    muestrapantalla();
-    if (eligenombre("CSV files", "*.csv", "csv")) guardayavisa();
-    tiempo = 0;
 }

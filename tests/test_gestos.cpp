@@ -4,6 +4,7 @@
 #include "eventos_prueba.h"
 
 #include "app/gestos.h"
+#include "app/pasadas.h"
 #include "engine/umbrales.h"
 #include "pantalla/layout.h"
 #include "render/capas.h"

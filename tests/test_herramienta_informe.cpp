@@ -5,6 +5,8 @@
 #include "archivos_prueba.h"
 #include "eventos_prueba.h"
 
+#include "app/comandos.h"
+#include "app/pasadas.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/escena.h"

@@ -4,6 +4,7 @@
 #include "eventos_prueba.h"
 
 #include "app/carga.h"
+#include "app/pasadas.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"

@@ -4,6 +4,7 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
+#include "app/pasadas.h"
 #include "engine/umbrales.h"
 #include "pantalla/estado.h"
 #include "render/capas.h"

@@ -2,6 +2,7 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
+#include "app/pasadas.h"
 #include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/vista.h"
