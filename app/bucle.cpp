@@ -46,8 +46,6 @@ static const Diferido DIFERIDOS[] = {
     {&tiempo3, CUADROS_CALENDARIO, true, &pantcalend2, 0},
 };
 
-static bool hayarea() { return pintarec == AREA_DEFINIDA; }
-
 static void actualizaenlace(int32_t x, int32_t y)
 {
     if (onlink == 1 && (x <= ENLACE_OFF_X1 || x >= ENLACE_OFF_X2 || y <= ENLACE_OFF_Y)) {

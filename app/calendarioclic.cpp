@@ -16,9 +16,6 @@
 
 uint8_t calx, caly;
 
-static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
-static bool hayarea() { return pintarec == AREA_DEFINIDA; }
-
 static int32_t xbarra(uint8_t s) { return s == 0 ? BARRA_X_PRINCIPAL : BARRA_X_AREA; }
 
 static void pintabarra(uint8_t s, uint8_t inicio, uint8_t fin)

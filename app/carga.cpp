@@ -60,7 +60,7 @@ static bool esordenabrir(const SDL_Event& e)
 static void atiendeordenabrir()
 {
     tiempo = 0;
-    botones |= BOTON_ABRIR;
+    pulsaboton(BOTON_ABRIR);
     avisodialogo[0] = 0;
     restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
                    LINEA_ESTADO.alto);
@@ -102,7 +102,7 @@ static void esperaescena()
         muestrapantalla();
         if (esperaorden()) salconerror(nullptr);
         if (!dialogoelegido || nombre_arch_reg[0] == 0) {
-            botones = 0;
+            dejabotones(0);
             continue;
         }
         if (intentalectura(false) == LECTURA_ACEPTADA) return;
@@ -125,7 +125,7 @@ static ResultadoLectura rechaza(uint8_t codigo)
 {
     descartaarchivo();
     onerrorexit(codigo, MODO_AVISO);
-    botones = 0;
+    dejabotones(0);
     return LECTURA_RECHAZADA;
 }
 
@@ -192,7 +192,7 @@ static void pintaprimerapantalla()
 // The initialisation of an accepted file.
 static void iniciaescena(bool arranque)
 {
-    botones = 0;
+    dejabotones(0);
     if (arranque) pintabotonera();
     muestracargando();
     cargaescenaarchivo(archivoaceptado, dimreg);
@@ -207,7 +207,7 @@ static bool leeprimerarchivo(const char* archivo)
 {
     if (std::strlen(archivo) >= sizeof nombre_arch_reg) {
         onerrorexit(ERROR_ABRIR, MODO_AVISO);
-        botones = 0;
+        dejabotones(0);
         return false;
     }
     std::strcpy(nombre_arch_reg, archivo);
@@ -250,7 +250,7 @@ void protocolocarga()
     bool aceptado =
         dialogoelegido && nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
     if (!aceptado) {
-        botones = 0;
+        dejabotones(0);
         esperaescena();
     }
     iniciaescena(false);

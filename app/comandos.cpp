@@ -44,7 +44,7 @@ bool eligenombre(const char* etiqueta, const char* patron, const char* extension
 
 void guardainforme()
 {
-    botones |= BOTON_INFORME;
+    pulsaboton(BOTON_INFORME);
     redibujabotonera();
     muestrapantalla();
     if (eligenombre("CSV files", "*.csv", "csv")) guardainformeelegido();
@@ -53,7 +53,7 @@ void guardainforme()
 
 void guardaimagen(uint8_t modo)
 {
-    botones |= BOTON_IMAGEN;
+    pulsaboton(BOTON_IMAGEN);
     redibujabotonera();
     muestrapantalla();
     if (eligenombre("BMP files", "*.bmp", "bmp")) guardaimagenelegida(modo);
@@ -62,9 +62,9 @@ void guardaimagen(uint8_t modo)
 
 void entraayuda()
 {
-    botones |= BOTON_AYUDA;
+    pulsaboton(BOTON_AYUDA);
     redibujabotonera();
     if (informacion() != 0) salir = 1;
-    botones &= ~uint32_t(BOTON_AYUDA);
+    sueltaboton(BOTON_AYUDA);
     redibujabotonera();
 }

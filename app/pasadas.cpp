@@ -77,10 +77,7 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
     pintagrafica(k);
     quitabusy(copia, g.x1, g.y1, g.x2, g.y2);
     if (pintarec != AREA_DEFINIDA && escena == 0) copiaencapaarea(g, destino);
-    flags = peticionumbrales();
-    if (flags != 0)
-        chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, uint8_t(escena ^ 1), flags);
-    flags = 0;
+    pasaumbralespedidos(uint8_t(escena ^ 1));
     SDL_FreeSurface(copia);
     regencapas(capason);
 }
@@ -90,6 +87,15 @@ static void avisacuotas(uint32_t capas)
 {
     char aviso[LARGO_TEXTO];
     if (escribecuotas(aviso, sizeof aviso, capas) != 0) avisa(aviso);
+}
+
+bool pasaumbralespedidos(uint8_t enarea)
+{
+    flags = peticionumbrales();
+    bool pedido = flags != 0;
+    if (pedido) chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, enarea, flags);
+    flags = 0;
+    return pedido;
 }
 
 void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enarea,

@@ -16,3 +16,6 @@ void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_S
 // caller passes it; they change nothing.
 void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enarea,
                  uint32_t peticion);
+// The threshold pass of the layers whose switch is on with a minimum, if any (flags holds the
+// request meanwhile); enarea as for chekhsolmin. True when it ran.
+bool pasaumbralespedidos(uint8_t enarea);

@@ -65,6 +65,6 @@ void botonera(int32_t x, int32_t y, int32_t botonesbits)
 
 void sueltabotones()
 {
-    botones &= BOTONES_FIJOS;
+    dejabotones(BOTONES_FIJOS);
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
 }
