@@ -4,7 +4,6 @@
 #include "app/calendarioclic.h"
 
 #include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "panels/calendarios.h"

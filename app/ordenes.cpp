@@ -6,7 +6,6 @@
 #include "app/comandos.h"
 #include "app/pasadas.h"
 #include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"

@@ -28,8 +28,10 @@ static const BotonBarra BOTONES_BARRA[] = {
     {&pbot_hsoldia, BOTON_UMBRAL_ANCHO},
     {&pbot_hsmbdia, BOTON_UMBRAL_ANCHO},
 };
-static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == 7, "seven buttons");
-static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == 7, "an offset a button");
+static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == BOTONES_EN_BARRA,
+              "seven buttons");
+static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == BOTONES_EN_BARRA,
+              "an offset a button");
 
 static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
 
@@ -51,7 +53,7 @@ void escribeumbral(int32_t x, int32_t y, uint8_t limite)
 void botonera(int32_t x, int32_t y, int32_t botonesbits)
 {
     restauraregion(pantalla, pgrcolor, x, y, BOTONERA.ancho, BOTONERA.alto);
-    for (int i = 0; i < 7; i++) {
+    for (int i = 0; i < BOTONES_EN_BARRA; i++) {
         const BotonBarra& b = BOTONES_BARRA[i];
         int cuadro = (botonesbits >> i) & 1;
         vuelcagrafico(pantalla, x + BOTON_DESPLAZ[i].x, y + BOTON_DESPLAZ[i].y, b.ancho, BOTON_LADO,

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t escalacolor[4][16];
+int32_t escalacolor[FILAS_ESCALA][TONOS];
 int32_t* pescala = &escalacolor[0][0];
-int32_t tonosombras = 16;
-uint8_t spgris = 208;
-uint8_t spsomb = 224;
+int32_t tonosombras = TONOS;
+uint8_t spgris = PAL_GRIS;
+uint8_t spsomb = PAL_SOMBRA;
 
 static const uint32_t COLOR_CONTORNO_ESCALA = 0xECEEF4;  // (236, 238, 244)
 static const int32_t TONO_MAXIMO = 15;
@@ -88,7 +88,7 @@ uint8_t calculavista(uint8_t escena, SDL_Surface* destino, uint16_t dx, uint16_t
     uint8_t k = area ? 1 : 0;
     uint8_t r = area ? FILA_ESCALA_AREA : 0;
     hsolanual[k] = horasintervalo(k, 0, 0);
-    std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * 16 * (4 - r));
+    std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * TONOS * (FILAS_ESCALA - r));
     int32_t fondoarea = sumaregion(g.x1, g.y1, g.x2, g.y2, k, totales);
     if (destino) colorearegion(g, dx, dy, k, r, destino);
     pescala = &escalacolor[r][0];
@@ -103,7 +103,7 @@ void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho
 {
     enum : int32_t { MARGEN_BARRA = 14, MARGEN_ETIQUETAS = 24 };
     int32_t n = 0;
-    for (int32_t t = 0; t < 16; t++)
+    for (int32_t t = 0; t < TONOS; t++)
         if (escala[t] != 0) n++;
     if (estadoarea == 0)
         restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, 2 * alto + MARGEN_ETIQUETAS);
@@ -111,12 +111,12 @@ void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho
     int32_t cx = x;
     if (n != 0) {
         int32_t segmento = ancho / n, hechos = 0;
-        for (int32_t t = 0; t < 16; t++) {
+        for (int32_t t = 0; t < TONOS; t++) {
             if (escala[t] == 0) continue;
             if (++hechos == n) segmento = ancho - cx;
             Pinta_Rectangulo(s, cx, y, segmento, alto, int32_t(paleta[escala[t]]));
             char etiqueta[16];
-            std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + 16]);
+            std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + TONOS]);
             Escribe(s, cx + segmento, y + alto, fuentetexto, int32_t(paleta[PAL_TEXTO]), etiqueta,
                     fondo, 0);
             cx += segmento;

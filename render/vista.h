@@ -4,10 +4,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "assets/paleta.h"
+
 #include <cstdint>
 
-extern int32_t
-    escalacolor[4][16];      // rows: main entries, main largest totals, area entries, area totals
+enum : int32_t { FILAS_ESCALA = 4 };
+// rows: main entries, main largest totals, area entries, area totals
+extern int32_t escalacolor[FILAS_ESCALA][TONOS];
 extern int32_t* pescala;     // first entry of the scale row drawn last
 extern int32_t tonosombras;  // number of shade tones
 extern uint8_t spgris;       // first entry of the grey ramp

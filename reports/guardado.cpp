@@ -59,8 +59,9 @@ bool escribebmp(SDL_Surface* s, const char* archivo)
 }
 
 // The chosen name is in the file system's bytes; the status line draws Windows-1252.
-void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo)
+void avisaguardado(char* aviso, int32_t largo, const char* archivo)
 {
+    int32_t largoprefijo = int32_t(std::strlen(aviso));
     pasaa1252(aviso + largoprefijo, largo - largoprefijo, archivo);
     avisa(aviso);
     aviso[largoprefijo] = 0;

@@ -28,8 +28,8 @@ bool fuerzaextension(char* nombre, const char* extension);
 // Writes the surface as an uncompressed 24-bit BMP; false when the file could not be
 // created or written completely.
 bool escribebmp(SDL_Surface* s, const char* archivo);
-// Shows prefix + file name in the status line from the notice buffer, then cuts the buffer
-// back to its prefix.
-void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo);
+// Shows prefix + file name in the status line from the notice buffer (largo bytes), which
+// holds its prefix alone between notices, then cuts the buffer back to that prefix.
+void avisaguardado(char* aviso, int32_t largo, const char* archivo);
 // Opens a saved file with the user's default application, without waiting for it.
 void abreguardado(const char* archivo);

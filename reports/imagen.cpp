@@ -15,10 +15,6 @@
 
 const char* const AVISO_ERROR_SUPERFICIE = "ERROR al crear superficie modelo";
 
-enum : int32_t {
-    PREFIJO_MNTF1 = 26,  // "Se ha guardado la imagen: "
-};
-
 static void guardaysenala(SDL_Surface* s)
 {
     if (!escribebmp(s, namefile)) {
@@ -26,7 +22,7 @@ static void guardaysenala(SDL_Surface* s)
         return;
     }
     abreguardado(namefile);
-    avisaguardado(mntf1, LARGO_MNTF1, PREFIJO_MNTF1, namefile);
+    avisaguardado(mntf1, LARGO_MNTF1, namefile);
 }
 
 // The model view is copied out of the screen into an image of its own size.

@@ -35,7 +35,6 @@ enum : int32_t {
     COLUMNA_SOL = 3,
     LARGO_PIE = 2 * LARGO_AJUSTE,
     TROZO_COMA = 4096,
-    PREFIJO_MNTF2 = 27,  // "Se ha guardado el informe: "
 };
 static const float CIEN = 100.0f;
 
@@ -302,7 +301,7 @@ void guardainformeelegido()
         avisa(AVISO_ERROR_INFORME);
         return;
     }
-    avisaguardado(mntf2, LARGO_MNTF2, PREFIJO_MNTF2, namefile);
+    avisaguardado(mntf2, LARGO_MNTF2, namefile);
     abreguardado(namefile);
     guardaimagencompania();
 }

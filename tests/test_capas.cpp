@@ -13,11 +13,9 @@ protected:
     void SetUp() override
     {
         creacapasprueba();
-        onalpha = 0;
-        capason = CAPA_ESCENA;
+        reiniciacapas();
         pintarec = 0;
         clips = 0;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
     }
 };
 

@@ -21,9 +21,6 @@ protected:
     {
         preparabucleprueba();
         clipon = 0;
-        onalpha = 0;
-        capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
         reiniciacapas();
         volcadopantv2(0, 0, 1, 0, pantcalend1);

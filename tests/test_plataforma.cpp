@@ -1,6 +1,7 @@
 // Platform layer and dialog wrappers against stand-in programs: small shell scripts written
 // into a temporary folder, which record the arguments they get and answer from files.
 #include "app/dialogos.h"
+#include "fichero_prueba.h"
 #include "pantalla/estado.h"
 #include "pantalla_prueba.h"
 #include "platform/abridor.h"

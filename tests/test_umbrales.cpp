@@ -23,8 +23,6 @@ protected:
         creacapasprueba();
         preparaescenaprueba(0x80);
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
-        capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
         reiniciacapas();
     }
 };

@@ -15,8 +15,7 @@ protected:
     {
         creacapasprueba();
         preparaescenaprueba(0x37);
-        capason = CAPA_ESCENA;
-        alpha[0] = 255;
+        reiniciacapas();
     }
 };
 
