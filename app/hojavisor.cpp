@@ -2,13 +2,14 @@
 // written through the same code as the report tool's --hoja, announced and opened.
 #include "app/hojavisor.h"
 
+#include "app/carga.h"
+#include "app/comandos.h"
 #include "engine/umbrales.h"
 #include "panels/linea.h"
 #include "reports/guardado.h"
 #include "reports/hoja.h"
-#include "scene/carga.h"
 
-enum : int32_t { LARGO_AVISO_HOJA = 288, PREFIJO_AVISO_HOJA = 24 };
+enum : int32_t { LARGO_AVISO_HOJA = 288 };
 
 static char avisohoja[LARGO_AVISO_HOJA] = "Se ha guardado la hoja: ";
 
@@ -29,6 +30,6 @@ void guardahoja()
         avisa("ERROR. No se pudo guardar la hoja");
         return;
     }
-    avisaguardado(avisohoja, LARGO_AVISO_HOJA, PREFIJO_AVISO_HOJA, namefile);
+    avisaguardado(avisohoja, LARGO_AVISO_HOJA, namefile);
     abreguardado(namefile);
 }

@@ -3,8 +3,8 @@
 // core beyond the load and against the baseline.
 #include "base.h"
 
-#include "app/recursos.h"
 #include "engine/areas.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/vista.h"
 #include "reports/hoja.h"
@@ -24,8 +24,9 @@ static void BM_hojaestudio(benchmark::State& state)
         state.SkipWithError("no scene");
         return;
     }
-    xarea1 = 300, yarea1 = 280, xarea2 = 420, yarea2 = 400, pintarec = AREA_DEFINIDA;
-    xyclip[0][0] = 350, xyclip[0][1] = 340, xyclip[1][0] = 600, xyclip[1][1] = 500, clips = 2;
+    ponarea(300, 280, 420, 400);
+    anadeclip(350, 340);
+    anadeclip(600, 500);
     calculavista(1, pantcalend1, 0, 0);
     calculavista(0, pantcalend2, 0, 0);
     capason = CAPA_ESCENA | CAPA_AREA;
@@ -46,7 +47,8 @@ static void BM_hojaestudio(benchmark::State& state)
         anota(&total, segundosdesde(t0));
     }
     std::remove(salida.c_str());
-    pintarec = AREA_NINGUNA, clips = 0;
+    descartaarea();
+    while (clips > 0) quitaclip(0);
     cierraescena();
     state.counters["hoja_s"] = total.trabajo;
     state.counters["parte_del_plazo"] = total.trabajo / PLAZO_HOJA;

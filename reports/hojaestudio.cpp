@@ -1,11 +1,11 @@
 // Page 1 of the sheet, the study: the title block, the coloured model view as the screen
 // composes it with the area and the numbered points drawn over it, the legend of the colour
 // scale, the scale bar and north arrow (or the metres per pixel), and the monthly charts.
-#include "app/recursos.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"

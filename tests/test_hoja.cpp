@@ -5,12 +5,12 @@
 #include "capas_prueba.h"
 
 #include "engine/cuadro.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
 #include "render/capas.h"
 #include "render/vista.h"
 #include "reports/georhoja.h"
 #include "reports/hoja.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <gtest/gtest.h>
