@@ -135,42 +135,59 @@ void textocuota(char* destino, int32_t capacidad, int32_t minimo, const char* qu
                   minimo, que, porcentaje, donde, c.marcados, c.modelo);
 }
 
-// The threshold pass with the sheet's minimums; the limits are given back as they were.
+// The minimums the sheet may be asked for, with their layer's request bit and mark.
+struct MinimoHoja {
+    int32_t PeticionHoja::*pedido;
+    const uint8_t* limite;
+    uint32_t capa;
+    uint8_t marca;
+    const char* que;
+};
+static const MinimoHoja MINIMOS_HOJA[] = {
+    {&PeticionHoja::minimosol, &limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
+    {&PeticionHoja::minimosombra, &limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
+};
+
+static void lineacuota(cairo_t* c, const MinimoHoja& m, int32_t minimo, CuotaUmbral q,
+                       const char* donde)
+{
+    char texto[LARGO_TEXTO_CUOTA];
+    textocuota(texto, sizeof texto, minimo, m.que, q, donde);
+    escribetexto(c, HOJA_MARGEN + 6, fila, LETRA_TABLA, false, texto);
+    fila += FILA_TABLA;
+}
+
+// The threshold pass with the sheet's minimums; the minimums are given back as they were.
 static void cuotas(cairo_t* c)
 {
     const PeticionHoja& p = *datoshoja.peticion;
-    struct Pedido {
-        int32_t minimo;
-        uint8_t* limite;
-        uint32_t capa;
-        uint8_t marca;
-        const char* que;
-    } pedidos[] = {{p.minimosol, &limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
-                   {p.minimosombra, &limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"}};
     uint32_t capas = 0;
-    uint8_t antes[2] = {limhsoldia, limhsmbdia};
-    for (Pedido& q : pedidos)
-        if (q.minimo != SIN_MINIMO_HOJA) *q.limite = uint8_t(q.minimo), capas |= q.capa;
+    uint8_t antes[2];
+    for (int32_t i = 0; i < 2; i++) {
+        const MinimoHoja& m = MINIMOS_HOJA[i];
+        antes[i] = *m.limite;
+        if (p.*m.pedido == SIN_MINIMO_HOJA) continue;
+        ponminimo(m.capa, uint8_t(p.*m.pedido));
+        capas |= m.capa;
+    }
     if (capas == 0) return;
     sitio(c, 5);
     fila += SEPARA_SECCION;
     escribetexto(c, HOJA_MARGEN, fila, LETRA_TEXTO, true, "Parte bajo el mínimo");
     fila += FILA_TABLA + 1;
     umbralesregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, capas, marcashoja);
-    char texto[LARGO_TEXTO_CUOTA];
-    for (Pedido& q : pedidos) {
-        if (!(capas & q.capa)) continue;
-        CuotaUmbral e = cuentacuota(marcashoja, q.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1);
-        textocuota(texto, sizeof texto, q.minimo, q.que, e, "de la escena");
-        escribetexto(c, HOJA_MARGEN + 6, fila, LETRA_TABLA, false, texto);
-        fila += FILA_TABLA;
-        if (pintarec != AREA_DEFINIDA) continue;
-        CuotaUmbral a = cuentacuota(marcashoja, q.marca, xarea1, yarea1, xarea2, yarea2);
-        textocuota(texto, sizeof texto, q.minimo, q.que, a, "del área");
-        escribetexto(c, HOJA_MARGEN + 6, fila, LETRA_TABLA, false, texto);
-        fila += FILA_TABLA;
+    for (int32_t i = 0; i < 2; i++) {
+        const MinimoHoja& m = MINIMOS_HOJA[i];
+        if (!(capas & m.capa)) continue;
+        lineacuota(c, m, p.*m.pedido,
+                   cuentacuota(marcashoja, m.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1),
+                   "de la escena");
+        if (pintarec == AREA_DEFINIDA)
+            lineacuota(c, m, p.*m.pedido,
+                       cuentacuota(marcashoja, m.marca, xarea1, yarea1, xarea2, yarea2),
+                       "del área");
+        ponminimo(m.capa, antes[i]);
     }
-    limhsoldia = antes[0], limhsmbdia = antes[1];
 }
 
 // ---- Marked points ----
