@@ -44,14 +44,14 @@ void cargaescenaarchivo(int32_t archivo, int32_t largo)
     archivoescena = -1;
 }
 
-// The checks of a file: the three of its first bytes, then that it holds what its head
-// promises. Only the head is read whole; the frame index is read entry by entry.
 void releearchivoescena(int32_t archivo, int32_t largo)
 {
     archivoescena = archivo;
     if (archivo >= 0) dimreg = largo;
 }
 
+// The checks of a file: the three of its first bytes, then that it holds what its head
+// promises. Only the head is read whole; the frame index is read entry by entry.
 static LecturaEscena compruebacontenido(int32_t archivo, int32_t largo)
 {
     uint8_t* cabeza = static_cast<uint8_t*>(std::calloc(OFS_DATOS, 1));

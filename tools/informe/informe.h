@@ -2,6 +2,7 @@
 // ask for and the outputs they name.
 #pragma once
 #include "engine/areas.h"
+#include "reports/hoja.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +27,7 @@ enum Salida : int32_t {
     SALIDA_HORAS_SOMBRA,
     SALIDA_HOJA,
 };
-enum : int32_t { SALIDAS = 5, DIAGRAMAS_PEDIDOS = 12 };
+enum : int32_t { SALIDAS = 5 };
 
 struct Opciones {
     const char* escena;
@@ -40,7 +41,7 @@ struct Opciones {
     bool conpapel;
     uint8_t papel;  // PAPEL_A4 or PAPEL_A3 of the sheet
     int32_t ndiagramas;
-    uint8_t diagramas[DIAGRAMAS_PEDIDOS][2];  // month 0-11, day 0-30 of each shadow study
+    uint8_t diagramas[DIAGRAMAS_MAXIMOS][2];  // month 0-11, day 0-30 of each shadow study
 };
 
 extern Opciones opciones;

@@ -87,7 +87,7 @@ static bool leepapel(const char* v)
 static bool leediagrama(char* pieza)
 {
     char* barra = std::strchr(pieza, '/');
-    if (!barra || opciones.ndiagramas >= DIAGRAMAS_PEDIDOS) return false;
+    if (!barra || opciones.ndiagramas >= DIAGRAMAS_MAXIMOS) return false;
     *barra = 0;
     int32_t dia, mes;
     if (!leeentero32(pieza, 1, 31, &dia) || !leeentero32(barra + 1, 1, 12, &mes)) return false;
