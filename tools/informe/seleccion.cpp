@@ -6,8 +6,6 @@
 #include "scene/fichero.h"
 #include "tools/informe/informe.h"
 
-#include "reports/hoja.h"
-
 #include <cstdarg>
 #include <cstring>
 
