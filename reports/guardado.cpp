@@ -5,10 +5,13 @@
 #include "app/recursos.h"
 #include "panels/linea.h"
 #include "platform/abridor.h"
+#include "platform/salida.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
 #include "scene/dialogos.h"
 #include "scene/fichero.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,10 @@ char mntf2[LARGO_MNTF2] = "Se ha guardado el informe: ";
 
 const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
 const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
+// A link would be replaced by a file, or followed to a place nobody chose; a device or a
+// folder cannot take a file that appears whole or not at all.
+static const char* const AVISO_ENLACE = "ERROR. No se escribe en un enlace simb\xF3lico: %s";
+static const char* const AVISO_ESPECIAL = "ERROR. No es un archivo normal: %s";
 
 enum : int32_t {
     LARGO_FILTRO = 64,
@@ -55,14 +62,35 @@ static void componefiltro(char* filtro, const char* etiqueta, const char* patron
     std::memcpy(filtro + a + 1, patron, b);
 }
 
+bool confirmasiexiste(const char* nombre)
+{
+    struct stat st;
+    if (lstat(nombre, &st) != 0) return true;
+    char aviso[LARGO_AVISO];
+    bool si = confirmareemplazo(nombre, aviso, LARGO_AVISO);
+    if (aviso[0]) avisa(aviso);
+    return si;
+}
+
+// The dialog confirmed the name it gave; a forced extension that names another file asks again.
+static bool fuerzaypregunta(const char* extension)
+{
+    char elegido[LARGO_NAMEFILE];
+    std::memcpy(elegido, namefile, sizeof elegido);
+    if (!fuerzaextension(namefile, extension)) return false;
+    return std::strcmp(elegido, namefile) == 0 || confirmasiexiste(namefile);
+}
+
+// A chooser that could not start says so, as when opening a scene; a plain cancel gets the
+// refusal text.
 bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
 {
     char filtro[LARGO_FILTRO];
     componefiltro(filtro, etiqueta, patron);
     copianombreescena(namefile, LARGO_NAMEFILE);
     Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
-    if (nombreaceptado(namefile, path) && fuerzaextension(namefile, extension)) return true;
-    avisa(AVISO_CANCELADO);
+    if (nombreaceptado(namefile, path) && fuerzaypregunta(extension)) return true;
+    avisa(avisodialogo[0] && !dialogoelegido ? avisodialogo : AVISO_CANCELADO);
     return false;
 }
 
@@ -79,6 +107,39 @@ bool escribebmp(SDL_Surface* s, const char* archivo)
     }
     bien = !std::ferror(f) && bien;
     return std::fclose(f) == 0 && bien;
+}
+
+static void avisadestino(const char* formato, const char* destino)
+{
+    char nombre[LARGO_NAMEFILE], aviso[LARGO_MNTF1];
+    pasaa1252(nombre, sizeof nombre, destino);
+    std::snprintf(aviso, sizeof aviso, formato, nombre);
+    avisa(aviso);
+}
+
+bool guardaseguro(const char* destino, EscritorArchivo escribe, void* dato, const char* avisofallo)
+{
+    SalidaSegura s;
+    switch (abresalida(&s, destino)) {
+    case SALIDA_ABIERTA: break;
+    case SALIDA_ENLACE: avisadestino(AVISO_ENLACE, destino); return false;
+    case SALIDA_ESPECIAL: avisadestino(AVISO_ESPECIAL, destino); return false;
+    case SALIDA_FALLIDA: avisa(avisofallo); return false;
+    }
+    if (escribe(s.temporal, dato) && terminasalida(&s)) return true;
+    descartasalida(&s);
+    avisa(avisofallo);
+    return false;
+}
+
+static bool escribesuperficie(const char* archivo, void* dato)
+{
+    return escribebmp(static_cast<SDL_Surface*>(dato), archivo);
+}
+
+bool guardabmp(SDL_Surface* s, const char* destino, const char* avisofallo)
+{
+    return guardaseguro(destino, escribesuperficie, s, avisofallo);
 }
 
 // The chosen name is in the file system's bytes; the status line draws Windows-1252.

@@ -22,10 +22,7 @@ enum : int32_t {
 
 static void guardaysenala(SDL_Surface* s)
 {
-    if (!escribebmp(s, namefile)) {
-        avisa(AVISO_ERROR_IMAGEN);
-        return;
-    }
+    if (!guardabmp(s, namefile, AVISO_ERROR_IMAGEN)) return;
     abreguardado(namefile);
     avisaguardado(mntf1, LARGO_MNTF1, PREFIJO_MNTF1, namefile);
 }

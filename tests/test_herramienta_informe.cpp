@@ -243,10 +243,11 @@ TEST_F(HerramientaInforme, ReportEqualsTheViewersByteForByte)
         guardadesdevisor(visor);
         ASSERT_TRUE(existe(visor));
         std::string errores;
-        ASSERT_EQ(
-            ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + herramienta + "'",
-                    nullptr, &errores),
-            0)
+        // The viewer saves its picture with every report; the tool, when given --vista.
+        ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + herramienta +
+                              "' --vista '" + herramienta + ".png'",
+                          nullptr, &errores),
+                  0)
             << errores;
         EXPECT_EQ(lee(herramienta), lee(visor));
         EXPECT_FALSE(existe(herramienta + ".parcial"));

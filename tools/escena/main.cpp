@@ -1,7 +1,10 @@
 // ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
 // broken one for the loader's tests), or prints the sun of one date with --sol.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/salida.h"
 #include "tools/escena/escena.h"
 
 static const int EXIT_USO = 2;
@@ -15,12 +18,55 @@ static int imprimesol(const Opciones* op)
     return 0;
 }
 
-static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+static const char* const PROGRAMA = "ombralumina-escena";
+
+static void fallaescritura(const char* nombre, const char* motivo)
+{
+    std::fprintf(stderr, "%s: no se pudo escribir %s: %s\n", PROGRAMA, nombre,
+                 motivo ? motivo : std::strerror(errno));
+}
+
+static bool escribebytes(const char* nombre, const std::vector<uint8_t>* fichero)
 {
     FILE* f = std::fopen(nombre, "wb");
     if (!f) return false;
     bool bien = std::fwrite(fichero->data(), 1, fichero->size(), f) == fichero->size();
-    return std::fclose(f) == 0 && bien;
+    int e = errno;
+    bien = std::fclose(f) == 0 && bien;
+    if (!bien && errno == 0) errno = e;
+    return bien;
+}
+
+// Through a temporary beside the scene, so that a failed write leaves what was there, and
+// never through a link or into a device.
+static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+{
+    SalidaSegura s;
+    errno = 0;
+    EstadoSalida estado = abresalida(&s, nombre);
+    if (estado != SALIDA_ABIERTA) {
+        fallaescritura(nombre, motivosalida(estado));
+        return false;
+    }
+    errno = 0;
+    if (escribebytes(s.temporal, fichero) && terminasalida(&s)) return true;
+    int e = errno != 0 ? errno : EIO;
+    descartasalida(&s);
+    errno = e;
+    fallaescritura(nombre, nullptr);
+    return false;
+}
+
+// The scene must not take the place of the model it is made from.
+static bool salidaesentrada(const Opciones* op)
+{
+    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios})
+        if (entrada && mismoarchivo(entrada, op->salida)) {
+            std::fprintf(stderr, "%s: la escena %s es el archivo de entrada %s\n", PROGRAMA,
+                         op->salida, entrada);
+            return true;
+        }
+    return false;
 }
 
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
@@ -60,6 +106,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (opciones.consol) return imprimesol(&opciones);
+    if (salidaesentrada(&opciones)) return EXIT_USO;
     if (!construye(&opciones)) return EXIT_USO;
     std::vector<uint8_t> fichero;
     componefichero(&opciones, &fichero);
@@ -68,10 +115,7 @@ int main(int argc, char** argv)
         muestrauso(stderr);
         return EXIT_USO;
     }
-    if (!guardafichero(opciones.salida, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
-        return EXIT_ESCRITURA;
-    }
+    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
     resume(&opciones, &fichero);
     return 0;
 }
