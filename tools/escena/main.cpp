@@ -37,21 +37,25 @@ static bool escribebytes(const char* nombre, const std::vector<uint8_t>* fichero
     return bien;
 }
 
-// Through a temporary beside the scene, so that a failed write leaves what was there, and
-// never through a link or into a device.
+static SalidaSegura salida;  // the scene's temporary, made before the long work
+
+// A temporary beside the scene, so that a failed write leaves what was there; never through
+// a link or into a device. Made first, so that a name that cannot be written costs no work.
+static bool abreescena(const char* nombre)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(&salida, nombre);
+    if (estado == SALIDA_ABIERTA) return true;
+    fallaescritura(nombre, motivosalida(estado));
+    return false;
+}
+
 static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
 {
-    SalidaSegura s;
     errno = 0;
-    EstadoSalida estado = abresalida(&s, nombre);
-    if (estado != SALIDA_ABIERTA) {
-        fallaescritura(nombre, motivosalida(estado));
-        return false;
-    }
-    errno = 0;
-    if (escribebytes(s.temporal, fichero) && terminasalida(&s)) return true;
+    if (escribebytes(salida.temporal, fichero) && terminasalida(&salida)) return true;
     int e = errno != 0 ? errno : EIO;
-    descartasalida(&s);
+    descartasalida(&salida);
     errno = e;
     fallaescritura(nombre, nullptr);
     return false;
@@ -91,6 +95,22 @@ static bool construye(const Opciones* op)
     return true;
 }
 
+// The model, the file and its writing; the exit code.
+static int construyeyguarda()
+{
+    if (!construye(&opciones)) return EXIT_USO;
+    std::vector<uint8_t> fichero;
+    componefichero(&opciones, &fichero);
+    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
+        muestrauso(stderr);
+        return EXIT_USO;
+    }
+    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
+    resume(&opciones, &fichero);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
@@ -107,15 +127,8 @@ int main(int argc, char** argv)
     }
     if (opciones.consol) return imprimesol(&opciones);
     if (salidaesentrada(&opciones)) return EXIT_USO;
-    if (!construye(&opciones)) return EXIT_USO;
-    std::vector<uint8_t> fichero;
-    componefichero(&opciones, &fichero);
-    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso(stderr);
-        return EXIT_USO;
-    }
-    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
-    resume(&opciones, &fichero);
-    return 0;
+    if (!abreescena(opciones.salida)) return EXIT_ESCRITURA;
+    int codigo = construyeyguarda();
+    if (codigo != 0) descartasalida(&salida);
+    return codigo;
 }
