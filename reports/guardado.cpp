@@ -22,8 +22,8 @@ char mntf2[LARGO_MNTF2] = "Se ha guardado el informe: ";
 
 const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
 const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
-// A link would be replaced by a file, or followed to a place nobody chose; a device or a
-// folder cannot take a file that appears whole or not at all.
+// A link would be replaced by a file, or followed to a place nobody chose; a device cannot
+// take a file that appears whole or not at all.
 static const char* const AVISO_ENLACE = "ERROR. No se escribe en un enlace simb\xF3lico: %s";
 static const char* const AVISO_ESPECIAL = "ERROR. No es un archivo normal: %s";
 
@@ -62,10 +62,11 @@ static void componefiltro(char* filtro, const char* etiqueta, const char* patron
     std::memcpy(filtro + a + 1, patron, b);
 }
 
+// Only a regular file is asked about: anything else at the name is refused when written.
 bool confirmasiexiste(const char* nombre)
 {
     struct stat st;
-    if (lstat(nombre, &st) != 0) return true;
+    if (lstat(nombre, &st) != 0 || !S_ISREG(st.st_mode)) return true;
     char aviso[LARGO_AVISO];
     bool si = confirmareemplazo(nombre, aviso, LARGO_AVISO);
     if (aviso[0]) avisa(aviso);

@@ -654,6 +654,7 @@ TEST_F(Informe, CompanionImageIsNotReplacedWithoutAsking)
     ponselectorpregunta(dir, dir + "/enlace.csv", true);
     guardainforme();
     EXPECT_EQ(lee(dir + "/victima.txt"), "intacto");
+    EXPECT_EQ(lineas(lee(dir + "/preguntas")), 2) << "a link is refused, not asked about";
     struct stat st;
     ASSERT_EQ(lstat((dir + "/enlace.bmp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
