@@ -23,6 +23,8 @@ enum : int32_t {
 static const mode_t MODO_PERMISOS = 07777;
 static const char* const SUFIJO_TEMPORAL = ".parcial";
 static const char LETRAS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// Without the kernel's random bytes: a linear congruential step over the process and the time.
+static const uint32_t MULTIPLICADOR = 1103515245u, INCREMENTO = 12345u;
 
 // The folder part of nombre ("." when it has none) and where its own name starts.
 static const char* separa(const char* nombre, char* carpeta, size_t capacidad)
@@ -41,9 +43,12 @@ static void azar(char* letras)
 {
     uint8_t bytes[LARGO_AZAR];
     if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
-        uint32_t semilla = uint32_t(getpid()) * 2654435761u ^ uint32_t(std::clock()) ^
-                           uint32_t(std::time(nullptr));
-        for (uint8_t& b : bytes) b = uint8_t(semilla = semilla * 1103515245u + 12345u) >> 24;
+        static uint32_t semilla = uint32_t(getpid()) ^ uint32_t(std::time(nullptr));
+        semilla ^= uint32_t(std::clock());
+        for (uint8_t& b : bytes) {
+            semilla = semilla * MULTIPLICADOR + INCREMENTO;
+            b = uint8_t(semilla >> 24);
+        }
     }
     for (int32_t i = 0; i < LARGO_AZAR; i++) letras[i] = LETRAS[bytes[i] % (sizeof LETRAS - 1)];
     letras[LARGO_AZAR] = 0;
@@ -64,8 +69,13 @@ static bool createmporal(SalidaSegura* s, mode_t modo)
             break;
         }
         int fd = open(s->temporal, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modo);
-        if (fd >= 0) return close(fd) == 0;
-        if (errno != EEXIST) break;
+        if (fd >= 0 && close(fd) == 0) return true;
+        if (fd >= 0) {
+            int e = errno;
+            unlink(s->temporal);
+            errno = e;
+        }
+        if (fd >= 0 || errno != EEXIST) break;
     }
     s->temporal[0] = 0;
     return false;
