@@ -1,14 +1,13 @@
-// The save-name procedure shared by the report and the image export, their notices, the BMP
-// writer that notices a failed write, and the opening of a saved file.
+// The refusal rule and the forced extension of a chosen name, the notices of the report and
+// the image export, the BMP writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
-#include "app/recursos.h"
 #include "panels/linea.h"
+#include "pantalla/recursos.h"
 #include "platform/abridor.h"
 #include "platform/salida.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
-#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <sys/stat.h>
@@ -28,7 +27,6 @@ static const char* const AVISO_ENLACE = "ERROR. No se escribe en un enlace simb\
 static const char* const AVISO_ESPECIAL = "ERROR. No es un archivo normal: %s";
 
 enum : int32_t {
-    LARGO_FILTRO = 64,
     LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
     NOMBRE_PROPIO_MINIMO = 5,
 };
@@ -52,16 +50,6 @@ bool fuerzaextension(char* nombre, const char* extension)
     return true;
 }
 
-// The dialog's filter: label and pattern, each NUL-ended, then an empty string.
-static void componefiltro(char* filtro, const char* etiqueta, const char* patron)
-{
-    size_t a = std::strlen(etiqueta), b = std::strlen(patron);
-    std::memset(filtro, 0, LARGO_FILTRO);
-    if (a + b + 3 > size_t(LARGO_FILTRO)) return;
-    std::memcpy(filtro, etiqueta, a);
-    std::memcpy(filtro + a + 1, patron, b);
-}
-
 // Only a regular file is asked about: anything else at the name is refused when written.
 bool confirmasiexiste(const char* nombre)
 {
@@ -71,28 +59,6 @@ bool confirmasiexiste(const char* nombre)
     bool si = confirmareemplazo(nombre, aviso, LARGO_AVISO);
     if (aviso[0]) avisa(aviso);
     return si;
-}
-
-// The dialog confirmed the name it gave; a forced extension that names another file asks again.
-static bool fuerzaypregunta(const char* extension)
-{
-    char elegido[LARGO_NAMEFILE];
-    std::memcpy(elegido, namefile, sizeof elegido);
-    if (!fuerzaextension(namefile, extension)) return false;
-    return std::strcmp(elegido, namefile) == 0 || confirmasiexiste(namefile);
-}
-
-// A chooser that could not start says so, as when opening a scene; a plain cancel gets the
-// refusal text.
-bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
-{
-    char filtro[LARGO_FILTRO];
-    componefiltro(filtro, etiqueta, patron);
-    copianombreescena(namefile, LARGO_NAMEFILE);
-    Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
-    if (nombreaceptado(namefile, path) && fuerzaypregunta(extension)) return true;
-    avisa(avisodialogo[0] && !dialogoelegido ? avisodialogo : AVISO_CANCELADO);
-    return false;
 }
 
 // Written through a stream of our own, so that an error of the last flush is seen too.
@@ -144,8 +110,9 @@ bool guardabmp(SDL_Surface* s, const char* destino, const char* avisofallo)
 }
 
 // The chosen name is in the file system's bytes; the status line draws Windows-1252.
-void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo)
+void avisaguardado(char* aviso, int32_t largo, const char* archivo)
 {
+    int32_t largoprefijo = int32_t(std::strlen(aviso));
     pasaa1252(aviso + largoprefijo, largo - largoprefijo, archivo);
     avisa(aviso);
     aviso[largoprefijo] = 0;

@@ -28,6 +28,6 @@ extern const char* const AVISO_ERROR_INFORME;
 // written.
 bool escribeinforme(const char* archivo, bool conimagen);
 
-// The report button's command: pressed look, save dialog, the report, its notice, opening it
-// and the companion BMP of the screen.
-void guardainforme();
+// The report into the name chosen in namefile: the report, its notice, opening it and the
+// companion BMP of the screen.
+void guardainformeelegido();

@@ -1,15 +1,16 @@
 // Platform layer and dialog wrappers against stand-in programs: small shell scripts written
 // into a temporary folder, which record the arguments they get and answer from files.
-#include "app/estado.h"
+#include "app/dialogos.h"
+#include "fichero_prueba.h"
+#include "pantalla/estado.h"
 #include "pantalla_prueba.h"
 #include "platform/abridor.h"
 #include "platform/ajustes.h"
 #include "platform/archivo.h"
-#include "platform/pantalla.h"
 #include "platform/proceso.h"
 #include "platform/selector.h"
+#include "platform/servidorx.h"
 #include "platform/texto.h"
-#include "scene/dialogos.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

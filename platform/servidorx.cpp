@@ -1,6 +1,6 @@
 // Asking the X server itself, the way a client first reaches it: a local display is a socket
 // in /tmp/.X11-unix (the abstract one first, as Xlib tries), another host a TCP port from 6000.
-#include "platform/pantalla.h"
+#include "platform/servidorx.h"
 
 #include <netdb.h>
 #include <sys/socket.h>
