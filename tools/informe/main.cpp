@@ -24,9 +24,8 @@ static int rehusaescena(const char* aviso, const char* consejo)
     return SALIDA_FALLO;
 }
 
-// The scene read through the viewer's read attempt and its one load path. The file stays
-// open in *archivo for the frames of the shadow study.
-static int cargaescenapedida(int32_t* abierto)
+// The scene read through the viewer's read attempt and its one load path.
+static int cargaescenapedida()
 {
     int32_t archivo = -1;
     switch (abrearchivoescena(opciones.escena, &archivo)) {
@@ -36,7 +35,7 @@ static int cargaescenapedida(int32_t* abierto)
     case ESCENA_DANADA: return rehusaescena(merror6, merror7);
     }
     cargaescenaarchivo(archivo, dimreg);
-    *abierto = archivo;
+    cierralectura(archivo);
     return SALIDA_BIEN;
 }
 
@@ -51,16 +50,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: SOURCE_DATE_EPOCH no válido: %s\n", PROGRAMA, ajuste_fecha);
         return SALIDA_USO;
     }
-    int32_t archivo = -1;
-    r = cargaescenapedida(&archivo);
+    r = cargaescenapedida();
     if (r != SALIDA_BIEN) return r;
-    int32_t largo = dimreg;
-    if (!aplicaseleccion(stderr) || !compruebadiagramas(stderr)) r = SALIDA_USO;
-    if (r == SALIDA_BIEN) {
-        releearchivoescena(archivo, largo);
-        r = escribesalidas(stdout, stderr);
-        releearchivoescena(-1, largo);
-    }
-    cierralectura(archivo);
-    return r;
+    if (!aplicaseleccion(stderr) || !compruebadiagramas(stderr)) return SALIDA_USO;
+    return escribesalidas(stdout, stderr);
 }

@@ -5,8 +5,10 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
+#include "engine/escena.h"
 #include "engine/umbrales.h"
 #include "pantalla/recursos.h"
+#include "platform/lectura.h"
 #include "platform/salida.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
@@ -133,7 +135,19 @@ static bool escribehojapedida(const char* archivo)
     p.minimosombra = opciones.minimosombra;
     p.ndiagramas = opciones.ndiagramas;
     std::memcpy(p.diagramas, opciones.diagramas, sizeof p.diagramas);
-    return escribehoja(archivo, p);
+    if (p.ndiagramas == 0) return escribehoja(archivo, p);
+    // The shadow study reads single frames from the scene's file, open again for it; a file
+    // that is no longer the length loaded is not the scene.
+    int64_t largo = 0;
+    int32_t escena = abrelectura(opciones.escena, &largo);
+    bool bien = escena >= 0 && largo == dimreg;
+    if (bien) {
+        releearchivoescena(escena, dimreg);
+        bien = escribehoja(archivo, p);
+        releearchivoescena(-1, dimreg);
+    }
+    cierralectura(escena);
+    return bien;
 }
 
 // ---- Shares below a minimum ----
