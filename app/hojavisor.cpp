@@ -29,8 +29,7 @@ void guardahoja()
     PeticionHoja p = {};
     p.papel = PAPEL_A4;
     p.escena = nombre_arch_reg[0] ? nombre_arch_reg : nullptr;
-    p.minimosol = minimoactivo(chkhsoldia, limhsoldia);
-    p.minimosombra = minimoactivo(chkhsmbdia, limhsmbdia);
+    llenacuotas(&p, minimoactivo(chkhsoldia, limhsoldia), minimoactivo(chkhsmbdia, limhsmbdia));
     if (!guardaseguro(namefile, escribehojavisor, &p, AVISO_ERROR_HOJA)) return;
     avisaguardado(avisohoja, LARGO_AVISO_HOJA, namefile);
     abreguardado(namefile);

@@ -31,8 +31,7 @@ static void BM_hojaestudio(benchmark::State& state)
     calculavista(0, pantcalend2, 0, 0);
     capason = CAPA_ESCENA | CAPA_AREA;
     PeticionHoja p = {};
-    p.minimosol = 2;
-    p.minimosombra = SIN_MINIMO_HOJA;
+    llenacuotas(&p, 2, SIN_MINIMO_HOJA);
     p.ndiagramas = 3;
     const uint8_t dias[3][2] = {{2, 20}, {5, 20}, {11, 20}};
     for (int32_t i = 0; i < 3; i++) p.diagramas[i][0] = dias[i][0], p.diagramas[i][1] = dias[i][1];

@@ -135,58 +135,65 @@ void textocuota(char* destino, int32_t capacidad, int32_t minimo, const char* qu
                   minimo, que, porcentaje, donde, c.marcados, c.modelo);
 }
 
-// The minimums the sheet may be asked for, with their layer's request bit and mark.
+// The minimums the sheet's shares may be asked for, with their layer's request bit and mark.
 struct MinimoHoja {
-    int32_t PeticionHoja::*pedido;
     const uint8_t* limite;
     uint32_t capa;
     uint8_t marca;
     const char* que;
 };
-static const MinimoHoja MINIMOS_HOJA[] = {
-    {&PeticionHoja::minimosol, &limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
-    {&PeticionHoja::minimosombra, &limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
+static const MinimoHoja MINIMOS_HOJA[2] = {
+    {&limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
+    {&limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
 };
 
-static void lineacuota(cairo_t* c, const MinimoHoja& m, int32_t minimo, CuotaUmbral q,
+static void anadecuota(PeticionHoja* p, int32_t minimo, const char* que, CuotaUmbral q,
                        const char* donde)
 {
-    char texto[LARGO_TEXTO_CUOTA];
-    textocuota(texto, sizeof texto, minimo, m.que, q, donde);
-    escribetexto(c, HOJA_MARGEN + 6, fila, LETRA_TABLA, false, texto);
-    fila += FILA_TABLA;
+    if (p->ncuotas < CUOTAS_HOJA)
+        textocuota(p->cuotas[p->ncuotas++], LARGO_CUOTA_HOJA, minimo, que, q, donde);
 }
 
-// The threshold pass with the sheet's minimums; the minimums are given back as they were.
-static void cuotas(cairo_t* c)
+void llenacuotas(PeticionHoja* p, int32_t minimosol, int32_t minimosombra)
 {
-    const PeticionHoja& p = *datoshoja.peticion;
-    uint32_t capas = 0;
+    const int32_t minimos[2] = {minimosol, minimosombra};
     uint8_t antes[2];
+    uint32_t capas = 0;
+    p->ncuotas = 0;
     for (int32_t i = 0; i < 2; i++) {
-        const MinimoHoja& m = MINIMOS_HOJA[i];
-        antes[i] = *m.limite;
-        if (p.*m.pedido == SIN_MINIMO_HOJA) continue;
-        ponminimo(m.capa, uint8_t(p.*m.pedido));
-        capas |= m.capa;
+        antes[i] = *MINIMOS_HOJA[i].limite;
+        if (minimos[i] == SIN_MINIMO_HOJA) continue;
+        ponminimo(MINIMOS_HOJA[i].capa, uint8_t(minimos[i]));
+        capas |= MINIMOS_HOJA[i].capa;
     }
     if (capas == 0) return;
-    sitio(c, 5);
-    fila += SEPARA_SECCION;
-    escribetexto(c, HOJA_MARGEN, fila, LETRA_TEXTO, true, "Parte bajo el mínimo");
-    fila += FILA_TABLA + 1;
     umbralesregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, capas, marcashoja);
     for (int32_t i = 0; i < 2; i++) {
         const MinimoHoja& m = MINIMOS_HOJA[i];
         if (!(capas & m.capa)) continue;
-        lineacuota(c, m, p.*m.pedido,
+        anadecuota(p, minimos[i], m.que,
                    cuentacuota(marcashoja, m.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1),
                    "de la escena");
         if (pintarec == AREA_DEFINIDA)
-            lineacuota(c, m, p.*m.pedido,
+            anadecuota(p, minimos[i], m.que,
                        cuentacuota(marcashoja, m.marca, xarea1, yarea1, xarea2, yarea2),
                        "del área");
         ponminimo(m.capa, antes[i]);
+    }
+}
+
+// The lines of the shares the sheet was given.
+static void cuotas(cairo_t* c)
+{
+    const PeticionHoja& p = *datoshoja.peticion;
+    if (p.ncuotas == 0) return;
+    sitio(c, p.ncuotas + 2);
+    fila += SEPARA_SECCION;
+    escribetexto(c, HOJA_MARGEN, fila, LETRA_TEXTO, true, "Parte bajo el mínimo");
+    fila += FILA_TABLA + 1;
+    for (int32_t i = 0; i < p.ncuotas; i++) {
+        escribetexto(c, HOJA_MARGEN + 6, fila, LETRA_TABLA, false, p.cuotas[i]);
+        fila += FILA_TABLA;
     }
 }
 

@@ -179,7 +179,6 @@ TEST_F(Hoja, TheZonesAreOutlinedOnTheMapAndTabled)
     ZonasHoja z = {2,       2,      {"cuota_pct", "resultado"}, nombres, celdas, tramos.data(),
                    primero, cuantos};
     PeticionHoja p = {};
-    p.minimosol = p.minimosombra = SIN_MINIMO_HOJA;
     p.zonas = &z;
     std::string pdf = DIR + "/zonas.pdf";
     ASSERT_TRUE(escribehoja(pdf.c_str(), p));

@@ -25,8 +25,6 @@
 #include <png.h>
 #include <strings.h>
 
-enum : int32_t { LARGO_CUOTA = 160 };
-
 static SalidaSegura parciales[SALIDAS];  // the temporary of each output asked for
 static FILE* errores;
 
@@ -126,16 +124,22 @@ static bool escribehorassombra(const char* archivo)
 
 // ---- The study sheet ----
 
-static bool escribehojapedida(const char* archivo)
+static PeticionHoja peticionhoja;  // the sheet asked for, with the shares below the minimums
+
+static void preparapeticion()
 {
-    PeticionHoja p = {};
+    PeticionHoja& p = peticionhoja;
+    p = {};
     p.papel = opciones.papel;
     p.escena = opciones.escena;
-    p.minimosol = opciones.minimosol;
-    p.minimosombra = opciones.minimosombra;
     p.ndiagramas = opciones.ndiagramas;
     std::memcpy(p.diagramas, opciones.diagramas, sizeof p.diagramas);
-    if (p.ndiagramas == 0) return escribehoja(archivo, p);
+    llenacuotas(&p, opciones.minimosol, opciones.minimosombra);
+}
+
+static bool escribehojapedida(const char* archivo)
+{
+    if (peticionhoja.ndiagramas == 0) return escribehoja(archivo, peticionhoja);
     // The shadow study reads single frames from the scene's file, open again for it; a file
     // that is no longer the length loaded is not the scene.
     int64_t largo = 0;
@@ -143,7 +147,7 @@ static bool escribehojapedida(const char* archivo)
     bool bien = escena >= 0 && largo == dimreg;
     if (bien) {
         releearchivoescena(escena, dimreg);
-        bien = escribehoja(archivo, p);
+        bien = escribehoja(archivo, peticionhoja);
         releearchivoescena(-1, dimreg);
     }
     cierralectura(escena);
@@ -152,45 +156,12 @@ static bool escribehojapedida(const char* archivo)
 
 // ---- Shares below a minimum ----
 
-struct Minimo {
-    const int32_t* pedido;
-    uint32_t capa;
-    uint8_t marca;
-    const char* que;
-};
-static const Minimo MINIMOS[] = {
-    {&opciones.minimosol, PIDE_SOL, MARCA_SOL, "sol"},
-    {&opciones.minimosombra, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
-};
-
-static uint8_t marcas[PIXELES_MODELO];
-
-static void escribecuota(FILE* f, const Minimo& m, CuotaUmbral c, const char* donde)
-{
-    char linea[LARGO_CUOTA];
-    textocuota(linea, LARGO_CUOTA, *m.pedido, m.que, c, donde);
-    std::fprintf(f, "%s\n", linea);
-}
-
-// The threshold pass of the layers, with the limits asked for, and its shares.
+// Computed before the outputs are written, for the sheet's page of figures, and printed once all
+// are written.
 static void escribecuotas(FILE* f)
 {
-    uint32_t capas = 0;
-    for (const Minimo& m : MINIMOS)
-        if (*m.pedido != SIN_MINIMO) {
-            ponminimo(m.capa, uint8_t(*m.pedido));
-            capas |= m.capa;
-        }
-    if (capas == 0) return;
-    umbralesregion(0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1, capas, marcas);
-    for (const Minimo& m : MINIMOS) {
-        if (!(capas & m.capa)) continue;
-        escribecuota(f, m, cuentacuota(marcas, m.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1),
-                     "de la escena");
-        if (hayarea())
-            escribecuota(f, m, cuentacuota(marcas, m.marca, xarea1, yarea1, xarea2, yarea2),
-                         "del área");
-    }
+    for (int32_t i = 0; i < peticionhoja.ncuotas; i++)
+        std::fprintf(f, "%s\n", peticionhoja.cuotas[i]);
 }
 
 // ---- All outputs ----
@@ -274,6 +245,7 @@ int escribesalidas(FILE* salida, FILE* f)
         return SALIDA_FALLO;
     }
     calculapasadas(convista);
+    preparapeticion();
     bool bien = escribeparciales() && renombraparciales();
     if (!bien) {
         quitaparciales();
