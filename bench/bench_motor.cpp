@@ -3,8 +3,10 @@
 // ratio to one plain read of the hour map measured in the same run (counter "baselines").
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/cuadros.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
+#include "engine/region.h"
 #include "engine/umbrales.h"
 #include "scene/fichero.h"
 

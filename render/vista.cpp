@@ -10,6 +10,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "engine/region.h"
 #include "engine/umbrales.h"
 #include "panels/graficas.h"
 #include "render/capas.h"

@@ -3,6 +3,8 @@
 // view statistics.
 #include "motor_prueba.h"
 
+#include "engine/cuadros.h"
+#include "engine/region.h"
 #include "platform/lectura.h"
 #include "scene/escena.h"
 

@@ -7,6 +7,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
+#include "engine/region.h"
 #include "scene/escena.h"
 #include "scene/fichero.h"
 #include "tools/fuzz/rehace.h"
