@@ -20,22 +20,20 @@
 #include <immintrin.h>
 #endif
 
-// ---- frame decoding -------------------------------------------------------------------------
-//
-// A day's frames are decoded together, one screen row at a time: each frame keeps a cursor on
-// its runs, every frame adds its part of the row to small row tables (shade bits, light sum,
-// first light 255), and the row goes into the hour map once per day. Months share nothing but
-// the light sums, so they are decoded on several threads; which month saw a pixel's first light
-// (the background rule) is settled after all months are done.
+// The frames of a few days of one month (a piece) are decoded together, one screen row at a
+// time: each frame keeps a cursor on its runs, every frame adds its part of the row to small row
+// tables (shade bits, light sum, first light 255), and the row goes into the hour map once per
+// piece. Pieces share rows of the map and the light sums, so the threads that decode them take
+// a row's lock to write it; which piece saw a pixel's first light (the background rule) is
+// settled after all of them are done.
 
-// What a month learnt about a pixel: no light yet, first light 255, first light another value.
-enum : uint8_t { LUZ_NINGUNA, LUZ_PRIMERA_BLANCA, LUZ_PRIMERA_OTRA };
+enum : int32_t { FILAS_SALTO = 229 };  // rows between the first rows of consecutive pieces
 
-// The row tables of one day. luz fits 16 bits: at most 32 frames of 255.
+// The row tables of one piece. luz fits 16 bits: at most 64 frames of 255.
 struct FilaDia {
-    uint8_t valores[CUADROS_DIA][ANCHO_MODELO];  // each frame's light along the row
-    uint32_t sombra[ANCHO_MODELO];               // shade hours of the days so far
-    uint32_t sombradia[ANCHO_MODELO];            // bit k: frame k of the current day is in shade
+    uint8_t valores[CUADROS_PIEZA][ANCHO_MODELO];  // each frame's light along the row
+    uint32_t sombra[ANCHO_MODELO];                 // shade hours of the days so far
+    uint32_t sombradia[ANCHO_MODELO];              // bit k: frame k of the current day is in shade
     uint16_t luz[ANCHO_MODELO];
     uint8_t grupo[ANCHO_MODELO];   // shade bits of the current eight frames
     uint8_t vista[ANCHO_MODELO];   // some frame has brought light
@@ -231,46 +229,60 @@ static Combinadores eligecombinadores()
     return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable, nullptr};
 }
 
-// What a month decodes beside its part of the hour map.
-struct Mes {
-    uint8_t* luzprimera;  // LUZ_* of every pixel (screen row-major)
-    bool varios;          // other months run at the same time: the light sums are shared
+// What the pixels of a piece learnt about their first light, as one key per pixel: the lower
+// key is the earlier light, so the smallest key over all pieces decides the background rule.
+// The key of a piece is its month and its place within the month, doubled; plus 1 when the
+// first light of the piece was not 255.
+enum : uint16_t { CLAVE_NINGUNA = 0xFFFF, BITS_ORDEN = 5 };  // up to 31 pieces a month
+static uint16_t clavepieza(uint8_t mes, uint8_t orden)
+{
+    return uint16_t((uint32_t(mes) << BITS_ORDEN | orden) << 1);
+}
+static uint8_t mesdeclave(uint16_t clave) { return uint8_t(clave >> (BITS_ORDEN + 1)); }
+
+// Where a piece puts its rows.
+struct Destino {
+    uint8_t mes;
+    uint16_t clave;
+    uint16_t* primera;  // first-light key of every pixel (screen row-major)
+    bool varios;        // other pieces run at the same time: the rows are shared
 };
 
-static std::mutex
-    cerrojosfila[ALTO_MODELO];  // light sums of a screen row, while months run together
+static std::mutex cerrojosfila[ALTO_MODELO];  // a screen row, while pieces run together
 
-// The day's row into the month: shade bits moved to their hours, first light, light sums.
-static inline __attribute__((always_inline)) void
-guardafilacomun(const FilaDia* __restrict f, uint8_t mes, int32_t y, const Mes* m)
+// The piece's row into the map: shade bits moved to their hours, light sums, first light.
+static inline __attribute__((always_inline)) void guardafilacomun(const FilaDia* __restrict f,
+                                                                  int32_t y, const Destino* d)
 {
-    uint32_t* __restrict w = &mapahoras[mes][y][0];
-    for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x];
-    uint8_t* __restrict primera = m->luzprimera + y * ANCHO_MODELO;
-    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
-        uint8_t nueva = uint8_t(f->vista[x] * (LUZ_PRIMERA_OTRA - f->blanca[x]));
-        primera[x] = primera[x] != LUZ_NINGUNA ? primera[x] : nueva;
-    }
     std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
-    if (m->varios) cerrojo.lock();
+    if (d->varios) cerrojo.lock();
+    uint32_t* __restrict w = &mapahoras[d->mes][y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x];
     int32_t* __restrict luz = &mapapixel[y][0];
     for (int32_t x = 0; x < ANCHO_MODELO; x++) luz[x] += f->luz[x];
+    uint16_t* __restrict primera = d->primera + y * ANCHO_MODELO;
+    const uint16_t clave = d->clave;
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+        uint16_t nueva =
+            f->vista[x] ? uint16_t(clave | (1 - f->blanca[x])) : uint16_t(CLAVE_NINGUNA);
+        primera[x] = nueva < primera[x] ? nueva : primera[x];
+    }
 }
 
-static void guardafilaportable(const FilaDia* f, uint8_t mes, int32_t y, const Mes* m)
+static void guardafilaportable(const FilaDia* f, int32_t y, const Destino* d)
 {
-    guardafilacomun(f, mes, y, m);
+    guardafilacomun(f, y, d);
 }
 
 #ifdef OMBRA_X86_64
-__attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, uint8_t mes, int32_t y,
-                                                           const Mes* m)
+__attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, int32_t y,
+                                                           const Destino* d)
 {
-    guardafilacomun(f, mes, y, m);
+    guardafilacomun(f, y, d);
 }
 #endif
 
-typedef void (*GuardaFila)(const FilaDia*, uint8_t, int32_t, const Mes*);
+typedef void (*GuardaFila)(const FilaDia*, int32_t, const Destino*);
 
 static GuardaFila eligeguardafila()
 {
@@ -281,143 +293,193 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
-static void decodificafilas(Dia* dia, uint8_t mes, int32_t umbral, const Mes* m, FilaDia* f)
+// The cursor of frame k at the start of scan row r: its first run that ends past the row start.
+static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
 {
-    static const Combinadores combina = eligecombinadores();
-    static const GuardaFila guardafila = eligeguardafila();
-    int32_t cursor[CUADROS_DIA];
-    for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
-    GrupoCuadros grupos[CUADROS_DIA];
-    int32_t ngrupos = 0;
+    const Tira* desde = dia->tiras.data() + dia->primera[k];
+    const Tira* hasta = dia->tiras.data() + dia->primera[k + 1];
+    const int32_t a = r * ANCHO_MODELO;
+    const Tira* t =
+        std::upper_bound(desde, hasta, a, [](int32_t v, Tira x) { return v < fintira(x); });
+    return int32_t(t - dia->tiras.data());
+}
+
+// The shade bits of each group of up to eight frames of one day, as the row combiners take
+// them.
+static int32_t agrupacuadros(const Dia* dia, GrupoCuadros* grupos)
+{
+    int32_t n = 0;
     for (int32_t j = 0; j < dia->dias; j++)
         for (int32_t k = dia->desde[j]; k < dia->desde[j + 1]; k += 8) {
             const int32_t i = k - dia->desde[j];
             const int32_t resto = dia->desde[j + 1] - k;
-            grupos[ngrupos++] = GrupoCuadros{k, resto < 8 ? resto : 8, dia->hora[j] - 1 + i};
+            grupos[n++] = GrupoCuadros{k, resto < 8 ? resto : 8, dia->hora[j] - 1 + i};
         }
-    int32_t llenos[CUADROS_DIA];
-    for (int32_t r = 0; r < ALTO_MODELO; r++) {
+    return n;
+}
+
+// A row of which some frame gives only part (the file ended inside it): frame by frame.
+static void combinaparcial(const Dia* dia, const int32_t* llenos, int32_t umbral, FilaDia* f)
+{
+    static const Combinadores combina = eligecombinadores();
+    std::memset(f->sombra, 0, sizeof f->sombra);
+    std::memset(f->sombradia, 0, sizeof f->sombradia);
+    std::memset(f->luz, 0, sizeof f->luz);
+    std::memset(f->grupo, 0, sizeof f->grupo);
+    std::memset(f->vista, 0, sizeof f->vista);
+    std::memset(f->blanca, 0, sizeof f->blanca);
+    for (int32_t j = 0; j < dia->dias; j++) {
+        const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
+        for (int32_t k = primero; k < fin; k++) {
+            const int32_t i = k - primero;  // frame of the day
+            const int32_t n = llenos[k];
+            if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
+            if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
+        }
+        combina.cierradia(f, dia->hora[j]);
+    }
+}
+
+// Every row of the piece's frames into the map, from row primera round to the row before it
+// (pieces that run together start on different rows, so they seldom wait for one another).
+static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t primera, FilaDia* f)
+{
+    static const Combinadores combina = eligecombinadores();
+    static const GuardaFila guardafila = eligeguardafila();
+    int32_t cursor[CUADROS_PIEZA];
+    for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = cursorfila(dia, k, primera);
+    GrupoCuadros grupos[CUADROS_PIEZA];
+    const int32_t ngrupos = agrupacuadros(dia, grupos);
+    int32_t llenos[CUADROS_PIEZA];
+    for (int32_t i = 0; i < ALTO_MODELO; i++) {
+        const int32_t r = (primera + i) % ALTO_MODELO;
+        if (r == 0 && i != 0)
+            for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
         bool completa = true;
         for (int32_t k = 0; k < dia->cuadros; k++) {
             llenos[k] = llenafila(dia, k, &cursor[k], r, f->valores[k]);
             completa = completa && llenos[k] == ANCHO_MODELO;
         }
-        if (completa && combina.fila) {
+        if (completa && combina.fila)
             combina.fila(f, grupos, ngrupos, umbral);
-            guardafila(f, mes, ALTO_MODELO - 1 - r, m);
-            continue;
-        }
-        std::memset(f->sombra, 0, sizeof f->sombra);
-        std::memset(f->sombradia, 0, sizeof f->sombradia);
-        std::memset(f->luz, 0, sizeof f->luz);
-        std::memset(f->grupo, 0, sizeof f->grupo);
-        std::memset(f->vista, 0, sizeof f->vista);
-        std::memset(f->blanca, 0, sizeof f->blanca);
-        for (int32_t j = 0; j < dia->dias; j++) {
-            const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
-            for (int32_t k = primero; k < fin; k++) {
-                const int32_t i = k - primero;  // frame of the day
-                const int32_t n = llenos[k];
-                if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
-                if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
-            }
-            combina.cierradia(f, dia->hora[j]);
-        }
-        guardafila(f, mes, ALTO_MODELO - 1 - r, m);
+        else
+            combinaparcial(dia, llenos, umbral, f);
+        guardafila(f, ALTO_MODELO - 1 - r, d);
     }
     dia->cuadros = 0;
     dia->dias = 0;
 }
 
-// What one thread keeps while it decodes: the bytes and runs of a day and its row tables.
+// One day of a piece: its frames from index entry entrada on, for the hours from hora.
+struct DiaPieza {
+    int64_t entrada;
+    int32_t cuadros;
+    uint8_t hora;
+};
+
+// Consecutive days of one month, up to CUADROS_PIEZA frames in all, decoded in one pass over
+// the rows: the unit of work of the threads.
+struct Pieza {
+    uint8_t mes;
+    uint8_t orden;  // place within the month
+    int32_t primerdia;
+    int32_t dias;
+};
+
+// Every day with frames of the scene, month after month, cut into pieces.
+struct Reparto {
+    int32_t ndias;
+    int32_t npiezas;
+    DiaPieza dias[MESES * DIAS];
+    Pieza piezas[MESES * DIAS];
+};
+
+static void anadedia(Reparto* w, uint8_t mes, int32_t* cuadrospieza, DiaPieza dia)
+{
+    Pieza* ultima = w->npiezas > 0 ? &w->piezas[w->npiezas - 1] : nullptr;
+    if (!ultima || ultima->mes != mes || *cuadrospieza + dia.cuadros > CUADROS_PIEZA) {
+        uint8_t orden = ultima && ultima->mes == mes ? uint8_t(ultima->orden + 1) : 0;
+        w->piezas[w->npiezas++] = Pieza{mes, orden, w->ndias, 0};
+        *cuadrospieza = 0;
+    }
+    w->dias[w->ndias++] = dia;
+    w->piezas[w->npiezas - 1].dias++;
+    *cuadrospieza += dia.cuadros;
+}
+
+// The months with frames in order, each day's frames from its index entry: a day's frames are
+// the hours from its first daylight hour, and hours past 31 have no bit to set.
+static void reparte(Reparto* w)
+{
+    w->ndias = w->npiezas = 0;
+    int64_t base = 0;
+    for (uint8_t m = 0; m < MESES; m++) {
+        int32_t delmes = cuadrosmes(m), cuadrospieza = 0;
+        int64_t entrada = base;
+        for (uint8_t d = 0; d < DIAS && delmes != 0; d++) {
+            int32_t c = cuadrosdia(m, d);
+            uint8_t hora = uint8_t(horaorto(m, d));
+            if (c > 0 && hora <= HORA_ULTIMA) {
+                int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
+                anadedia(w, m, &cuadrospieza, DiaPieza{entrada, n, hora});
+            }
+            entrada += c;
+        }
+        base += delmes;
+    }
+}
+
+// What one thread keeps while it decodes: the bytes and runs of a piece and its row tables.
 struct Taller {
     Tramo tramo;
     Dia dia;
     FilaDia fila;
 };
 
-// The month's days in order, as many together as fit 32 frames; each group goes into the
-// hour map in one pass over the rows.
-static void decodificames(Taller* w, uint8_t mes, int64_t base, int32_t umbral, const Mes* m)
+static void decodificapieza(Taller* t, const Reparto* w, int32_t i, int32_t umbral,
+                            uint16_t* primera, bool varios)
 {
-    int64_t entrada = base;
-    w->dia.cuadros = w->dia.dias = 0;
-    for (uint8_t d = 0; d < DIAS; d++) {
-        int32_t c = cuadrosdia(mes, d);
-        uint8_t hora = uint8_t(horaorto(mes, d));
-        if (c > 0 && hora <= HORA_ULTIMA) {
-            int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
-            if (w->dia.cuadros + n > CUADROS_DIA)
-                decodificafilas(&w->dia, mes, umbral, m, &w->fila);
-            leedia(&w->tramo, &w->dia, entrada, n, hora);
-        }
-        entrada += c;
-    }
-    if (w->dia.cuadros > 0) decodificafilas(&w->dia, mes, umbral, m, &w->fila);
+    const Pieza& p = w->piezas[i];
+    t->dia.cuadros = t->dia.dias = 0;
+    for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
+        leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
+    if (t->dia.cuadros == 0) return;
+    const Destino d = {p.mes, clavepieza(p.mes, p.orden), primera, varios};
+    const int32_t inicio = varios ? int32_t((int64_t(i) * FILAS_SALTO) % ALTO_MODELO) : 0;
+    decodificafilas(&t->dia, umbral, &d, inicio, &t->fila);
 }
 
-// A pixel is background in the first month that brought light to it, if that light was 255.
-static void ponfondo(const uint8_t* luzprimera)
+// A pixel is background in the month of its first light, if that light was 255.
+static void ponfondo(const uint16_t* primera)
 {
     int32_t n = 0;
-    for (int32_t p = 0; p < PIXELES_MODELO; p++)
-        for (int32_t mes = 0; mes < MESES; mes++) {
-            uint8_t e = luzprimera[size_t(mes) * PIXELES_MODELO + size_t(p)];
-            if (e == LUZ_NINGUNA) continue;
-            if (e == LUZ_PRIMERA_BLANCA) {
-                (&mapahoras[mes][0][0])[p] |= BIT_FONDO;
-                n++;
-            }
-            break;
-        }
-    fondo += n;
-}
-
-// Months with frames, the largest first, with the index entry of each one's first day.
-struct Trabajo {
-    int32_t n;
-    uint8_t mes[MESES];
-    int64_t base[MESES];
-};
-
-static Trabajo listameses()
-{
-    Trabajo w = {0, {}, {}};
-    int64_t base = 0;
-    for (uint8_t m = 0; m < MESES; m++) {
-        int32_t delmes = cuadrosmes(m);
-        if (delmes != 0) {
-            w.mes[w.n] = m;
-            w.base[w.n++] = base;
-        }
-        base += delmes;
+    uint8_t* marcas = &mapafondo[0][0];
+    for (int32_t p = 0; p < PIXELES_MODELO; p++) {
+        const uint16_t c = primera[p];
+        if (c == CLAVE_NINGUNA || (c & 1u) != 0) continue;
+        (&mapahoras[mesdeclave(c)][0][0])[p] |= BIT_FONDO;
+        marcas[p] = 1;
+        n++;
     }
-    for (int32_t i = 1; i < w.n; i++)
-        for (int32_t j = i; j > 0 && cuadrosmes(w.mes[j]) > cuadrosmes(w.mes[j - 1]); j--) {
-            std::swap(w.mes[j], w.mes[j - 1]);
-            std::swap(w.base[j], w.base[j - 1]);
-        }
-    return w;
+    fondo += n;
 }
 
 void decodificacuadros(uint32_t hilos)
 {
-    const Trabajo w = listameses();
-    if (w.n == 0) return;
+    std::unique_ptr<Reparto> w(new Reparto);
+    reparte(w.get());
+    if (w->npiezas == 0) return;
     const int32_t umbral = leecampo(OFS_UMBRAL);
-    std::vector<uint8_t> luzprimera(size_t(MESES) * PIXELES_MODELO, LUZ_NINGUNA);
-    Mes meses[MESES];
-    const bool varios = hilos > 1 && w.n > 1;
-    for (uint8_t m = 0; m < MESES; m++)
-        meses[m] = Mes{luzprimera.data() + size_t(m) * PIXELES_MODELO, varios};
+    std::vector<uint16_t> primera(PIXELES_MODELO, CLAVE_NINGUNA);
+    const bool varios = hilos > 1 && w->npiezas > 1;
     std::atomic<int32_t> siguiente(0);
     auto trabaja = [&]() {
         std::unique_ptr<Taller> taller(new Taller);
-        for (int32_t i = siguiente++; i < w.n; i = siguiente++)
-            decodificames(taller.get(), w.mes[i], w.base[i], umbral, &meses[w.mes[i]]);
+        for (int32_t i = siguiente++; i < w->npiezas; i = siguiente++)
+            decodificapieza(taller.get(), w.get(), i, umbral, primera.data(), varios);
     };
     std::vector<std::thread> ayudantes;
-    uint32_t extra = varios ? std::min<uint32_t>(hilos, uint32_t(w.n)) - 1 : 0;
+    uint32_t extra = varios ? std::min<uint32_t>(hilos, uint32_t(w->npiezas)) - 1 : 0;
     for (uint32_t i = 0; i < extra; i++) {
         try {
             ayudantes.emplace_back(trabaja);
@@ -427,7 +489,7 @@ void decodificacuadros(uint32_t hilos)
     }
     trabaja();
     for (std::thread& h : ayudantes) h.join();
-    ponfondo(luzprimera.data());
+    ponfondo(primera.data());
 }
 
 void actualizamapas()

@@ -30,9 +30,10 @@ void actualizamapas();
 
 // corridas: what the file reader hands the row decoder
 enum : int32_t {
-    LUZ_FONDO = 255,                // light value of a background pixel
-    HORA_ULTIMA = 31,               // last hour with a bit; bit 31 is the background flag
-    CUADROS_DIA = HORA_ULTIMA + 1,  // frames of hours 0 to 31
+    LUZ_FONDO = 255,                  // light value of a background pixel
+    HORA_ULTIMA = 31,                 // last hour with a bit; bit 31 is the background flag
+    CUADROS_DIA = HORA_ULTIMA + 1,    // frames of hours 0 to 31
+    CUADROS_PIEZA = 2 * CUADROS_DIA,  // frames of the days decoded together
 };
 
 // The bytes of one day's frames as far as the decoder has read them: file offsets
@@ -55,12 +56,12 @@ inline uint8_t valortira(Tira t) { return uint8_t(t); }
 // and gives values to its first validos[k] pixels (fewer when the file ends inside it).
 struct Dia {
     int32_t cuadros;
-    int32_t primera[CUADROS_DIA + 1];
-    int32_t validos[CUADROS_DIA];
+    int32_t primera[CUADROS_PIEZA + 1];
+    int32_t validos[CUADROS_PIEZA];
     std::vector<Tira> tiras;
-    int32_t dias;                    // days together, up to 32 frames in all
-    int32_t desde[CUADROS_DIA + 1];  // day j owns the frames desde[j] up to desde[j + 1]
-    uint8_t hora[CUADROS_DIA];       // the hour of each day's first frame
+    int32_t dias;                      // days together, up to CUADROS_PIEZA frames in all
+    int32_t desde[CUADROS_PIEZA + 1];  // day j owns the frames desde[j] up to desde[j + 1]
+    uint8_t hora[CUADROS_PIEZA];       // the hour of each day's first frame
 };
 
 // The day's frames are hours hora, hora + 1, ...; hours past 31 have no bit to set, so the day

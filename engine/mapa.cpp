@@ -13,6 +13,7 @@ uint32_t mapahoras[12][600][800];  // shade hours and background flag
 uint32_t* pmapahoras = &mapahoras[0][0][0];
 int32_t mapapixel[600][800];  // light sum of every pixel
 int32_t fondo;                // background pixels of the scene
+uint8_t mapafondo[600][800];  // background pixels, from the load
 int32_t hsolanual[4];         // selected daylight hours, per selection
 int32_t areasombmes[12];      // shade hours of the last pass, per month
 float estad[4][13][3];        // statistics blocks
@@ -35,12 +36,10 @@ void fondodefila(int32_t y, uint8_t* fondos)
 
 int32_t cuentafondo()
 {
-    uint32_t marcas[ANCHO_MODELO];
     int32_t n = 0;
     for (int32_t y = 0; y < ALTO_MODELO; y++) {
-        std::memset(marcas, 0, sizeof marcas);
-        for (int32_t m = 0; m < MESES; m++) marcafila(&mapahoras[m][y][0], ANCHO_MODELO, marcas);
-        for (int32_t x = 0; x < ANCHO_MODELO; x++) n += (marcas[x] & BIT_FONDO) != 0;
+        fondodefila(y, mapafondo[y]);
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) n += mapafondo[y][x];
     }
     fondo = n;
     return n;
@@ -55,6 +54,7 @@ void iniciamapas()
 void iniciasumasluz()
 {
     std::memset(mapapixel, 0, sizeof mapapixel);
+    std::memset(mapafondo, 0, sizeof mapafondo);
     fondo = 0;
 }
 

@@ -12,6 +12,7 @@ extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from th
 extern uint32_t* pmapahoras;
 extern int32_t mapapixel[600][800];  // light sum per pixel, for the background rule
 extern int32_t fondo;                // background pixels of the scene
+extern uint8_t mapafondo[600][800];  // 1 for the background pixels, known from the load
 extern int32_t hsolanual[4];         // selected daylight hours of the period, per selection
 extern int32_t areasombmes[12];      // shade hours of the last view pass, per month
 extern float estad[4][13][3];        // statistics blocks: point hours, point %, area %, scene %
@@ -26,9 +27,9 @@ void llenamapahoras();  // fondo of a copied map: pixels with bit 31 in some mon
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
-void iniciamapas();  // empties the hour map, the light sums and fondo
-// The light sums and fondo only, for a load whose llenamapahoras writes every word of the hour
-// map (a stored map).
+void iniciamapas();  // empties the hour map, the light sums, fondo and mapafondo
+// The light sums, fondo and mapafondo only, for a load whose llenamapahoras writes every word of
+// the hour map (a stored map).
 void iniciasumasluz();
 // fondos[x] = 1 for the background pixels of screen row y (bit 31 in some month), else 0.
 void fondodefila(int32_t y, uint8_t* fondos);

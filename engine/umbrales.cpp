@@ -315,9 +315,8 @@ CuotaUmbral cuentacuota(const uint8_t* marcas, uint8_t marca, int32_t x1, int32_
     CuotaUmbral c = {0, 0};
     x1 = recorta(x1, ANCHO_MODELO - 1), x2 = recorta(x2, ANCHO_MODELO - 1);
     y1 = recorta(y1, ALTO_MODELO - 1), y2 = recorta(y2, ALTO_MODELO - 1);
-    uint8_t fondos[ANCHO_MODELO];
     for (int32_t y = y1; y <= y2; y++) {
-        fondodefila(y, fondos);
+        const uint8_t* fondos = mapafondo[y];
         const uint8_t* fila = marcas + y * ANCHO_MODELO;
         for (int32_t x = x1; x <= x2; x++) {
             if (fondos[x]) continue;
