@@ -16,6 +16,9 @@
 enum : int32_t {
     NIBBLES_HORAS = 6,    // the 24 hour bits as six 4-bit groups
     DIAS_TABLA_MAX = 63,  // 4 hours x 63 days still fit a byte of the nibble tables
+    // Rows read month after month before the next ones: each month's part is one long stream
+    // for the memory, and the band's totals stay in the cache.
+    FILAS_BANDA = 16,
 };
 
 // The distinct hour masks of a month's segments with the selected days that use each one: the
@@ -166,14 +169,61 @@ sumafilaavx2(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uin
     if (i < n) suma += sumafilacomun(w + i, n - i, g, tot + i, marcas + i);
     return suma;
 }
+
+// Sixteen words at a time with the vector popcount: each mask's hours times its days. K masks
+// known at compile time (K > 0) unroll the sum.
+template <int K>
+__attribute__((target("avx512f,avx512vpopcntdq,popcnt"))) static int32_t
+sumafila16(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
+{
+    const int32_t cuantos = K > 0 ? K : g->n;
+    __m512i mascara[DIAS], dias[DIAS];
+    for (int32_t k = 0; k < cuantos; k++) {
+        mascara[k] = _mm512_set1_epi32(int32_t(g->mascara[k]));
+        dias[k] = _mm512_set1_epi32(g->dias[k]);
+    }
+    __m512i suma16 = _mm512_setzero_si512();
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(w + i + ADELANTO), _MM_HINT_T0);
+        const __m512i v = _mm512_loadu_si512(w + i);
+        _mm512_storeu_si512(marcas + i, _mm512_or_si512(_mm512_loadu_si512(marcas + i), v));
+        __m512i t = _mm512_setzero_si512();
+        for (int32_t k = 0; k < cuantos; k++)
+            t = _mm512_add_epi32(
+                t,
+                _mm512_mullo_epi32(_mm512_popcnt_epi32(_mm512_and_si512(v, mascara[k])), dias[k]));
+        _mm512_storeu_si512(tot + i, _mm512_add_epi32(_mm512_loadu_si512(tot + i), t));
+        suma16 = _mm512_add_epi32(suma16, t);
+    }
+    alignas(64) int32_t partes[16];
+    _mm512_store_si512(partes, suma16);
+    int32_t suma = 0;
+    for (int32_t k = 0; k < 16; k++) suma += partes[k];
+    if (i < n) suma += sumafilacomun(w + i, n - i, g, tot + i, marcas + i);
+    return suma;
+}
+
+__attribute__((target("avx512f,avx512vpopcntdq,popcnt"))) static int32_t
+sumafilaavx512(const uint32_t* w, int32_t n, const Segmentos* g, int32_t* tot, uint32_t* marcas)
+{
+    switch (g->n) {
+    case 1: return sumafila16<1>(w, n, g, tot, marcas);
+    case 2: return sumafila16<2>(w, n, g, tot, marcas);
+    case 3: return sumafila16<3>(w, n, g, tot, marcas);
+    default: return sumafila16<0>(w, n, g, tot, marcas);
+    }
+}
 #endif
 
-// The fastest form the processor runs: vector shuffles, then the popcnt instruction, then
-// plain code.
+// The fastest form the processor runs: the vector popcount, vector shuffles, the popcnt
+// instruction, plain code.
 static SumaFila eligesumafila()
 {
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq"))
+        return sumafilaavx512;
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return sumafilaavx2;
     if (__builtin_cpu_supports("popcnt")) return sumafilapopcnt;
 #endif
@@ -191,21 +241,25 @@ int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, in
         if (onscrmeses[s][m]) preparasegmentos(m, s, &meses[m]);
     }
     int64_t pormes[MESES] = {};
-    uint32_t marcas[ANCHO_MODELO];
+    static thread_local uint32_t marcas[FILAS_BANDA][ANCHO_MODELO];
     int32_t fondoregion = 0;
-    for (int32_t y = y1; y <= y2; y++) {
-        int32_t* tot = totales + int64_t(y - y1) * ancho;
-        std::memset(tot, 0, sizeof(int32_t) * size_t(ancho));
-        std::memset(marcas, 0, sizeof(uint32_t) * size_t(ancho));
-        for (uint8_t m = 0; m < MESES; m++) {
-            const uint32_t* w = &mapahoras[m][y][x1];
-            if (meses[m].n == 0)
-                marcafila(w, ancho, marcas);
-            else
-                pormes[m] += sumafila(w, ancho, &meses[m], tot, marcas);
-        }
-        for (int32_t i = 0; i < ancho; i++)
-            fondoregion += tot[i] == 0 && (marcas[i] & BIT_FONDO) != 0;
+    for (int32_t yb = y1; yb <= y2; yb += FILAS_BANDA) {
+        const int32_t filas = y2 - yb + 1 < FILAS_BANDA ? y2 - yb + 1 : FILAS_BANDA;
+        int32_t* tot = totales + int64_t(yb - y1) * ancho;
+        std::memset(tot, 0, sizeof(int32_t) * size_t(ancho) * size_t(filas));
+        for (int32_t j = 0; j < filas; j++)
+            std::memset(marcas[j], 0, sizeof(uint32_t) * size_t(ancho));
+        for (uint8_t m = 0; m < MESES; m++)
+            for (int32_t j = 0; j < filas; j++) {
+                const uint32_t* w = &mapahoras[m][yb + j][x1];
+                if (meses[m].n == 0)
+                    marcafila(w, ancho, marcas[j]);
+                else
+                    pormes[m] += sumafila(w, ancho, &meses[m], tot + j * ancho, marcas[j]);
+            }
+        for (int32_t j = 0; j < filas; j++)
+            for (int32_t i = 0; i < ancho; i++)
+                fondoregion += tot[j * ancho + i] == 0 && (marcas[j][i] & BIT_FONDO) != 0;
     }
     bool sombra = false;
     for (uint8_t m = 0; m < MESES; m++) {

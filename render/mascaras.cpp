@@ -15,6 +15,7 @@
 #include "scene/fichero.h"
 
 #include <cstdio>
+#include <cstring>
 
 static uint8_t marcas[PIXELES_MODELO];  // marks of the last pass, row after row
 
@@ -64,10 +65,13 @@ static void pintacapa(const CapaUmbral& c, int32_t x1, int32_t y1, int32_t x2, i
     for (int32_t y = y1; y <= y2; y++) {
         const uint8_t* m = marcas + y * ANCHO_MODELO;
         uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + 3 * x1;
-        for (int32_t x = x1; x <= x2; x++, p += 3) {
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the last one three.
+        for (int32_t x = x1; x < x2; x++, p += 3) {
             uint32_t color = (m[x] & c.marca) ? marcado : colork;
-            p[0] = uint8_t(color), p[1] = uint8_t(color >> 8), p[2] = uint8_t(color >> 16);
+            std::memcpy(p, &color, sizeof color);
         }
+        uint32_t color = (m[x2] & c.marca) ? marcado : colork;
+        p[0] = uint8_t(color), p[1] = uint8_t(color >> 8), p[2] = uint8_t(color >> 16);
     }
     SDL_UnlockSurface(s);
 }

@@ -70,33 +70,71 @@ static void limpiabusy(const Region& g, SDL_Surface* copia)
         }
 }
 
+// The tone of every total up to the period's hours, so that the pass divides once a total, not
+// once a pixel; a total past them (a broken scene) is divided as it comes.
+enum : int32_t { HORAS_ANIO = 24 * 366 };
+static uint8_t tonos[HORAS_ANIO + 1];
+static uint8_t presente[HORAS_ANIO + 1];  // 1 for the totals that occur in the pass
+
+static bool llenatonos(int32_t horas)
+{
+    if (horas <= 0 || horas > HORAS_ANIO) return false;
+    for (int32_t t = 0; t <= horas; t++) tonos[t] = tonosombra(t, horas);
+    return true;
+}
+
 // Colours every pixel of the region into the layer and records the colour scale of row r.
 static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, uint8_t r,
                           SDL_Surface* destino)
 {
     const uint8_t* imagen = imagenmodelo();
     int32_t ancho = g.x2 - g.x1 + 1;
+    const int32_t horas = hsolanual[k];
+    const bool tabla = llenatonos(horas);
+    // The scale is gathered from the totals that occur and written once, so that no pixel waits
+    // for the one before it.
+    if (tabla) std::memset(presente, 0, size_t(horas) + 1);
+    bool visto[16] = {};
+    int32_t mayor[16] = {};
     SDL_LockSurface(destino);
     for (int32_t y = g.y1; y <= g.y2; y++) {
         const int32_t* fila = totales + (y - g.y1) * ancho;
+        const uint8_t* gris = imagen + (ALTO_MODELO - 1 - y) * ANCHO_MODELO;
         uint8_t* p =
             static_cast<uint8_t*>(destino->pixels) + (dy + y) * destino->pitch + 3 * (dx + g.x1);
         for (int32_t x = g.x1; x <= g.x2; x++, p += 3) {
             int32_t total = fila[x - g.x1];
             uint8_t entrada;
             if (total == 0) {
-                entrada = uint8_t((imagen[(ALTO_MODELO - 1 - y) * ANCHO_MODELO + x] >> 4) + spgris);
+                entrada = uint8_t((gris[x] >> 4) + spgris);
+            } else if (tabla && total <= horas) {
+                entrada = uint8_t(tonos[total] + spsomb);
+                presente[total] = 1;
             } else {
-                uint8_t t = tonosombra(total, hsolanual[k]);
+                uint8_t t = tonosombra(total, horas);
                 entrada = uint8_t(t + spsomb);
-                escalacolor[r][t] = entrada;
-                if (total > escalacolor[r + 1][t]) escalacolor[r + 1][t] = total;
+                visto[t] = true;
+                mayor[t] = total > mayor[t] ? total : mayor[t];
             }
             uint32_t c = palrgb[entrada];
-            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+            // Four bytes a pixel, the fourth overwritten by the next one; the last one three.
+            if (x < g.x2)
+                std::memcpy(p, &c, sizeof c);
+            else
+                p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
         }
     }
     SDL_UnlockSurface(destino);
+    for (int32_t total = 1; tabla && total <= horas; total++) {
+        if (!presente[total]) continue;
+        visto[tonos[total]] = true;
+        mayor[tonos[total]] = total;  // the totals rise: the last one of a tone is its largest
+    }
+    for (int32_t t = 0; t < 16; t++) {
+        if (!visto[t]) continue;
+        escalacolor[r][t] = uint8_t(t + spsomb);
+        if (mayor[t] > escalacolor[r + 1][t]) escalacolor[r + 1][t] = mayor[t];
+    }
 }
 
 static void pintagrafica(uint8_t k)
