@@ -1,6 +1,5 @@
-// Frame decoder: a day's runs walked row by row, the frames of a row combined into the shade
-// bits, light sums and first light of its pixels, the months decoded on several threads and the
-// background settled at the end.
+// Frame decoder: the scene's days cut into pieces, each piece's rows combined and written into
+// the hour map on several threads, and the background settled at the end.
 #include "engine/cuadros.h"
 
 #include "engine/calendario.h"
@@ -21,213 +20,13 @@
 #endif
 
 // The frames of a few days of one month (a piece) are decoded together, one screen row at a
-// time: each frame keeps a cursor on its runs, every frame adds its part of the row to small row
-// tables (shade bits, light sum, first light 255), and the row goes into the hour map once per
-// piece. Pieces share rows of the map and the light sums, so the threads that decode them take
-// a row's lock to write it; which piece saw a pixel's first light (the background rule) is
-// settled after all of them are done.
+// time: each frame keeps a cursor on its runs, the frames of the row are combined into row
+// tables (shade bits, light sum, first light 255, engine/filas), and the row goes into the hour
+// map once per piece. Pieces share rows of the map and the light sums, so the threads that decode
+// them take a row's lock to write it; which piece saw a pixel's first light (the background rule)
+// is settled after all of them are done.
 
 enum : int32_t { FILAS_SALTO = 229 };  // rows between the first rows of consecutive pieces
-
-// The row tables of one piece. luz fits 16 bits: at most 64 frames of 255.
-struct FilaDia {
-    uint8_t valores[CUADROS_PIEZA][ANCHO_MODELO];  // each frame's light along the row
-    uint32_t sombra[ANCHO_MODELO];                 // shade hours of the days so far
-    uint32_t sombradia[ANCHO_MODELO];              // bit k: frame k of the current day is in shade
-    uint16_t luz[ANCHO_MODELO];
-    uint8_t grupo[ANCHO_MODELO];   // shade bits of the current eight frames
-    uint8_t vista[ANCHO_MODELO];   // some frame has brought light
-    uint8_t blanca[ANCHO_MODELO];  // the first light was 255
-};
-
-// Frame k's values along scan row r from its runs; returns how many pixels of the row it gives.
-static int32_t llenafila(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* fila)
-{
-    const int32_t a = r * ANCHO_MODELO;
-    int32_t hasta = dia->validos[k] - a;
-    if (hasta <= 0) return 0;
-    if (hasta > ANCHO_MODELO) hasta = ANCHO_MODELO;
-    int32_t i = 0;
-    while (i < hasta) {
-        const Tira t = dia->tiras[size_t(*cursor)];
-        const int32_t fint = fintira(t) - a;
-        int32_t fin = fint < hasta ? fint : hasta;
-        std::memset(fila + i, valortira(t), size_t(fin - i));
-        i = fin;
-        if (fint <= hasta) (*cursor)++;
-    }
-    return hasta;
-}
-
-// Adds one frame's values to the row tables: plain loops over bytes that the compiler turns
-// into vector code.
-static inline __attribute__((always_inline)) void sumacuadrocomun(FilaDia* __restrict f,
-                                                                  const uint8_t* __restrict v,
-                                                                  int32_t n, uint8_t bit,
-                                                                  int32_t umbral)
-{
-    // A threshold below 0 puts nothing in shade; above 255 everything.
-    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
-    const uint8_t b = umbral < 0 ? 0 : bit;
-    uint8_t* __restrict grupo = f->grupo;
-    uint8_t* __restrict blanca = f->blanca;
-    uint8_t* __restrict vista = f->vista;
-    uint16_t* __restrict luz = f->luz;
-    for (int32_t x = 0; x < n; x++) {
-        const uint8_t c = v[x];
-        grupo[x] |= uint8_t(c <= u ? b : 0);
-        blanca[x] |= uint8_t(uint8_t(c == LUZ_FONDO) & uint8_t(vista[x] ^ 1u));
-        vista[x] |= uint8_t(c != 0);
-        luz[x] = uint16_t(luz[x] + c);
-    }
-}
-
-static inline __attribute__((always_inline)) void cierragrupocomun(FilaDia* __restrict f,
-                                                                   int32_t desplazamiento)
-{
-    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
-        f->sombradia[x] |= uint32_t(f->grupo[x]) << desplazamiento;
-        f->grupo[x] = 0;
-    }
-}
-
-// The current day's frame bits become its hours (hour 0 has no bit).
-static inline __attribute__((always_inline)) void cierradiacomun(FilaDia* __restrict f,
-                                                                 uint8_t hora)
-{
-    if (hora == 0)
-        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] >> 1;
-    else
-        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] << (hora - 1);
-    std::memset(f->sombradia, 0, sizeof f->sombradia);
-}
-
-typedef void (*SumaCuadro)(FilaDia*, const uint8_t*, int32_t, uint8_t, int32_t);
-typedef void (*CierraGrupo)(FilaDia*, int32_t);
-typedef void (*CierraDia)(FilaDia*, uint8_t);
-
-static void sumacuadroportable(FilaDia* f, const uint8_t* v, int32_t n, uint8_t bit, int32_t umbral)
-{
-    sumacuadrocomun(f, v, n, bit, umbral);
-}
-static void cierragrupoportable(FilaDia* f, int32_t d) { cierragrupocomun(f, d); }
-static void cierradiaportable(FilaDia* f, uint8_t h) { cierradiacomun(f, h); }
-
-#ifdef OMBRA_X86_64
-__attribute__((target("avx2"))) static void sumacuadroavx2(FilaDia* f, const uint8_t* v, int32_t n,
-                                                           uint8_t bit, int32_t umbral)
-{
-    sumacuadrocomun(f, v, n, bit, umbral);
-}
-__attribute__((target("avx2"))) static void cierragrupoavx2(FilaDia* f, int32_t d)
-{
-    cierragrupocomun(f, d);
-}
-__attribute__((target("avx2"))) static void cierradiaavx2(FilaDia* f, uint8_t h)
-{
-    cierradiacomun(f, h);
-}
-#endif
-
-// The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
-// primero + i, moved to the hours by desplazamiento (-1: the day starts at hour 0, whose frame
-// has no bit).
-struct GrupoCuadros {
-    int32_t primero;
-    int32_t cuantos;
-    int32_t desplazamiento;
-};
-
-#ifdef OMBRA_X86_64
-// A whole row of every frame in one pass, 32 pixels at a time: the sums stay in registers
-// over the frames instead of going through the row tables once per frame. Gives sombra, luz,
-// vista and blanca as the per-frame path does.
-__attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const GrupoCuadros* grupos,
-                                                            int32_t ngrupos, int32_t umbral)
-{
-    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
-    const __m256i limite = _mm256_set1_epi8(char(u));
-    const __m256i blanco = _mm256_set1_epi8(char(LUZ_FONDO));
-    const __m256i cero = _mm256_setzero_si256();
-    const __m256i uno = _mm256_set1_epi8(1);
-    const __m256i conbit = umbral < 0 ? cero : _mm256_set1_epi8(char(0xFF));
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 32) {
-        __m256i s0 = cero, s1 = cero, s2 = cero, s3 = cero;
-        __m256i l0 = cero, l1 = cero;
-        __m256i oscuro = _mm256_set1_epi8(char(0xFF));  // no frame has brought light yet
-        __m256i bl = cero;
-        for (int32_t g = 0; g < ngrupos; g++) {
-            __m256i grupo = cero;
-            const int32_t primero = grupos[g].primero;
-            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
-                const __m256i v = _mm256_loadu_si256(
-                    reinterpret_cast<const __m256i*>(&f->valores[primero + i][x]));
-                const __m256i sombra = _mm256_cmpeq_epi8(_mm256_min_epu8(v, limite), v);
-                grupo = _mm256_or_si256(grupo,
-                                        _mm256_and_si256(sombra, _mm256_set1_epi8(char(1u << i))));
-                bl = _mm256_or_si256(bl, _mm256_and_si256(_mm256_cmpeq_epi8(v, blanco), oscuro));
-                oscuro = _mm256_and_si256(oscuro, _mm256_cmpeq_epi8(v, cero));
-                l0 = _mm256_add_epi16(l0, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-                l1 = _mm256_add_epi16(l1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-            }
-            grupo = _mm256_and_si256(grupo, conbit);
-            const __m128i bajo = _mm256_castsi256_si128(grupo);
-            const __m128i alto = _mm256_extracti128_si256(grupo, 1);
-            __m256i g0 = _mm256_cvtepu8_epi32(bajo);
-            __m256i g1 = _mm256_cvtepu8_epi32(_mm_srli_si128(bajo, 8));
-            __m256i g2 = _mm256_cvtepu8_epi32(alto);
-            __m256i g3 = _mm256_cvtepu8_epi32(_mm_srli_si128(alto, 8));
-            const int32_t d = grupos[g].desplazamiento;
-            if (d < 0) {
-                g0 = _mm256_srli_epi32(g0, 1);
-                g1 = _mm256_srli_epi32(g1, 1);
-                g2 = _mm256_srli_epi32(g2, 1);
-                g3 = _mm256_srli_epi32(g3, 1);
-            } else {
-                const __m128i n = _mm_cvtsi32_si128(d);
-                g0 = _mm256_sll_epi32(g0, n);
-                g1 = _mm256_sll_epi32(g1, n);
-                g2 = _mm256_sll_epi32(g2, n);
-                g3 = _mm256_sll_epi32(g3, n);
-            }
-            s0 = _mm256_or_si256(s0, g0);
-            s1 = _mm256_or_si256(s1, g1);
-            s2 = _mm256_or_si256(s2, g2);
-            s3 = _mm256_or_si256(s3, g3);
-        }
-        __m256i* ps = reinterpret_cast<__m256i*>(&f->sombra[x]);
-        _mm256_storeu_si256(ps, s0);
-        _mm256_storeu_si256(ps + 1, s1);
-        _mm256_storeu_si256(ps + 2, s2);
-        _mm256_storeu_si256(ps + 3, s3);
-        __m256i* pl = reinterpret_cast<__m256i*>(&f->luz[x]);
-        _mm256_storeu_si256(pl, l0);
-        _mm256_storeu_si256(pl + 1, l1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->vista[x]),
-                            _mm256_andnot_si256(oscuro, uno));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->blanca[x]), _mm256_and_si256(bl, uno));
-    }
-}
-#endif
-
-typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
-
-struct Combinadores {
-    SumaCuadro suma;
-    CierraGrupo cierra;
-    CierraDia cierradia;
-    CombinaFila fila;  // every frame of a full row at once, where the processor has it
-};
-
-static Combinadores eligecombinadores()
-{
-#ifdef OMBRA_X86_64
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return Combinadores{sumacuadroavx2, cierragrupoavx2, cierradiaavx2, combinafilaavx2};
-#endif
-    return Combinadores{sumacuadroportable, cierragrupoportable, cierradiaportable, nullptr};
-}
 
 // What the pixels of a piece learnt about their first light, as one key per pixel: the lower
 // key is the earlier light, so the smallest key over all pieces decides the background rule.
@@ -263,8 +62,8 @@ static inline __attribute__((always_inline)) void guardafilacomun(const FilaDia*
     uint16_t* __restrict primera = d->primera + y * ANCHO_MODELO;
     const uint16_t clave = d->clave;
     for (int32_t x = 0; x < ANCHO_MODELO; x++) {
-        uint16_t nueva =
-            f->vista[x] ? uint16_t(clave | (1 - f->blanca[x])) : uint16_t(CLAVE_NINGUNA);
+        // Without light, vista - 1 sets every bit: CLAVE_NINGUNA. Branch-free, so in vectors.
+        uint16_t nueva = uint16_t(clave | (1 - f->blanca[x]) | uint16_t(f->vista[x] - 1));
         primera[x] = nueva < primera[x] ? nueva : primera[x];
     }
 }
@@ -304,66 +103,20 @@ static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
     return int32_t(t - dia->tiras.data());
 }
 
-// The shade bits of each group of up to eight frames of one day, as the row combiners take
-// them.
-static int32_t agrupacuadros(const Dia* dia, GrupoCuadros* grupos)
-{
-    int32_t n = 0;
-    for (int32_t j = 0; j < dia->dias; j++)
-        for (int32_t k = dia->desde[j]; k < dia->desde[j + 1]; k += 8) {
-            const int32_t i = k - dia->desde[j];
-            const int32_t resto = dia->desde[j + 1] - k;
-            grupos[n++] = GrupoCuadros{k, resto < 8 ? resto : 8, dia->hora[j] - 1 + i};
-        }
-    return n;
-}
-
-// A row of which some frame gives only part (the file ended inside it): frame by frame.
-static void combinaparcial(const Dia* dia, const int32_t* llenos, int32_t umbral, FilaDia* f)
-{
-    static const Combinadores combina = eligecombinadores();
-    std::memset(f->sombra, 0, sizeof f->sombra);
-    std::memset(f->sombradia, 0, sizeof f->sombradia);
-    std::memset(f->luz, 0, sizeof f->luz);
-    std::memset(f->grupo, 0, sizeof f->grupo);
-    std::memset(f->vista, 0, sizeof f->vista);
-    std::memset(f->blanca, 0, sizeof f->blanca);
-    for (int32_t j = 0; j < dia->dias; j++) {
-        const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
-        for (int32_t k = primero; k < fin; k++) {
-            const int32_t i = k - primero;  // frame of the day
-            const int32_t n = llenos[k];
-            if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
-            if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
-        }
-        combina.cierradia(f, dia->hora[j]);
-    }
-}
-
 // Every row of the piece's frames into the map, from row primera round to the row before it
 // (pieces that run together start on different rows, so they seldom wait for one another).
 static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t primera, FilaDia* f)
 {
-    static const Combinadores combina = eligecombinadores();
     static const GuardaFila guardafila = eligeguardafila();
     int32_t cursor[CUADROS_PIEZA];
     for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = cursorfila(dia, k, primera);
     GrupoCuadros grupos[CUADROS_PIEZA];
     const int32_t ngrupos = agrupacuadros(dia, grupos);
-    int32_t llenos[CUADROS_PIEZA];
     for (int32_t i = 0; i < ALTO_MODELO; i++) {
         const int32_t r = (primera + i) % ALTO_MODELO;
         if (r == 0 && i != 0)
             for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
-        bool completa = true;
-        for (int32_t k = 0; k < dia->cuadros; k++) {
-            llenos[k] = llenafila(dia, k, &cursor[k], r, f->valores[k]);
-            completa = completa && llenos[k] == ANCHO_MODELO;
-        }
-        if (completa && combina.fila)
-            combina.fila(f, grupos, ngrupos, umbral);
-        else
-            combinaparcial(dia, llenos, umbral, f);
+        combinafila(dia, grupos, ngrupos, cursor, r, umbral, f);
         guardafila(f, ALTO_MODELO - 1 - r, d);
     }
     dia->cuadros = 0;

@@ -1,6 +1,8 @@
 // What only the engine's own files share: the steps of loading and selecting that other
 // modules reach through the public headers of the engine, and the frame decoder's pieces.
 #pragma once
+#include "scene/fichero.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -70,3 +72,32 @@ struct Dia {
 // stops there. A frame cut by the end of the file adds what it reached and ends the day. The
 // day joins the others already read; *dia has room for its frames.
 void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora);
+
+// filas: one scan row of every frame of a piece combined into row tables
+enum : int32_t { ANCHO_FILA = ANCHO_MODELO + 128 };  // a row with room for whole vector stores
+
+// The row tables of one piece. luz fits 16 bits: at most 64 frames of 255. Only the first
+// ANCHO_MODELO entries of each row are the row; the vector forms write past them.
+struct FilaDia {
+    uint8_t valores[CUADROS_PIEZA][ANCHO_FILA];  // each frame's light along the row
+    uint32_t sombra[ANCHO_FILA];                 // shade hours of the days so far
+    uint32_t sombradia[ANCHO_FILA];              // bit k: frame k of the current day is in shade
+    uint16_t luz[ANCHO_FILA];
+    uint8_t grupo[ANCHO_FILA];   // shade bits of the current eight frames
+    uint8_t vista[ANCHO_FILA];   // some frame has brought light
+    uint8_t blanca[ANCHO_FILA];  // the first light was 255
+};
+
+// The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
+// primero + i, moved to the hours by desplazamiento (-1: the day starts at hour 0, whose frame
+// has no bit).
+struct GrupoCuadros {
+    int32_t primero;
+    int32_t cuantos;
+    int32_t desplazamiento;
+};
+int32_t agrupacuadros(const Dia* dia, GrupoCuadros* grupos);  // the groups of the piece's days
+// Scan row r of every frame of the piece into sombra, luz, vista and blanca of f, each frame's
+// cursor (its run at the row's start) moved on to the next row.
+void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, int32_t* cursor,
+                 int32_t r, int32_t umbral, FilaDia* f);
