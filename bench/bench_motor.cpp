@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-enum : int32_t { CUADROS_REFERENCIA = 100 };
+enum : int32_t { CUADROS_REFERENCIA = 100, VUELTAS_ACELERACION = 3 };
 
 static int32_t cuadrosescena()
 {
@@ -169,6 +170,25 @@ static void BM_cargatodos(benchmark::State& state)
     }
     state.counters["cuadros"] = cuadrosescena();
     state.counters["baselines"] = cociente(marcas);
+    // The decoder alone on one thread and on every core: the speed-up the cores give.
+    if (!abreescena(ruta)) return;
+    const uint32_t nucleos = std::thread::hardware_concurrency();
+    double uno = 1e9, todos = 1e9;
+    for (int32_t i = 0; i < VUELTAS_ACELERACION; i++) {
+        iniciamapas();
+        Reloj::time_point t0 = Reloj::now();
+        decodificacuadros(1);
+        uno = std::min(uno, segundosdesde(t0));
+        iniciamapas();
+        t0 = Reloj::now();
+        decodificacuadros(nucleos);
+        todos = std::min(todos, segundosdesde(t0));
+    }
+    cierraescena();
+    state.counters["un_hilo_ms"] = uno * 1e3;
+    state.counters["todos_ms"] = todos * 1e3;
+    state.counters["hilos"] = nucleos;
+    state.counters["aceleracion"] = uno / todos;
 }
 BENCHMARK(BM_cargatodos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
