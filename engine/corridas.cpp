@@ -66,6 +66,51 @@ static Corrida leecorrida(const Tramo* t, int64_t pos)
     return c;
 }
 
+// One run from its four bytes as a big-endian word (bytes: its length bytes): where it ends
+// after hechos pixels, and its value; a format error ends the frame and prints its message.
+static inline int32_t fincorrida(uint32_t w, uint32_t bytes, int32_t hechos, uint8_t* valor)
+{
+    const uint32_t clase = w >> 30;
+    const uint32_t largo = (w >> (32 - 8 * bytes)) & ((1u << (8 * bytes - 2)) - 1u);
+    *valor = uint8_t(w >> (24 - 8 * bytes));
+    if (clase == 0 || largo == 0) {
+        std::printf("%s", AVISO_FORMATO);
+        return PIXELES_MODELO;
+    }
+    return largo >= uint32_t(PIXELES_MODELO - hechos) ? PIXELES_MODELO : hechos + int32_t(largo);
+}
+
+static uint32_t bytesdelargo(uint32_t primero) { return (primero >> 6) + (primero < 64); }
+
+// Two runs a step from eight bytes read at once: the second run's start comes from those bytes,
+// so the chain from one run's start to the next is half as long. Stops at a frame's end.
+static int64_t leecorridasdedos(const uint8_t* b, int64_t i, int64_t ultimo, Tira* tiras,
+                                int32_t cabe, int32_t* n, int32_t* cubiertos)
+{
+    int32_t k = *n, hechos = *cubiertos;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (hechos < PIXELES_MODELO && i + 2 * BYTES_CORRIDA_MAX <= ultimo + BYTES_CORRIDA_MAX &&
+           k + 2 <= cabe) {
+        uint64_t ocho;
+        std::memcpy(&ocho, b + i, sizeof ocho);
+        const uint32_t n1 = bytesdelargo(uint32_t(ocho) & 0xFFu);
+        const uint64_t resto = ocho >> (8 * (n1 + 1));
+        const uint32_t n2 = bytesdelargo(uint32_t(resto) & 0xFFu);
+        uint8_t valor;
+        hechos = fincorrida(__builtin_bswap32(uint32_t(ocho)), n1, hechos, &valor);
+        tiras[k++] = tira(hechos, valor);
+        i += n1 + 1;
+        if (hechos >= PIXELES_MODELO) break;
+        hechos = fincorrida(__builtin_bswap32(uint32_t(resto)), n2, hechos, &valor);
+        tiras[k++] = tira(hechos, valor);
+        i += n2 + 1;
+    }
+#endif
+    *n = k;
+    *cubiertos = hechos;
+    return i;
+}
+
 // The runs from byte i of the held bytes while each one's four bytes are held and the run list
 // has room, the same as leecorrida one by one; returns where it stopped.
 static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int32_t* cubiertos)
@@ -74,28 +119,18 @@ static int64_t leecorridas(const Tramo* t, int64_t i, Dia* dia, int32_t* n, int3
     const int64_t ultimo = t->fin - t->inicio - BYTES_CORRIDA_MAX;
     Tira* tiras = dia->tiras.data();
     const int32_t cabe = int32_t(dia->tiras.size());
+    i = leecorridasdedos(b, i, ultimo, tiras, cabe, n, cubiertos);
     int32_t k = *n, hechos = *cubiertos;
     while (hechos < PIXELES_MODELO && i <= ultimo && k < cabe) {
         // The next run's start from the first byte alone: the rest is off that chain.
         const uint32_t primero = b[i];
-        const uint32_t bytes = (primero >> 6) + (primero < 64);
-        const int64_t siguiente = i + 1 + bytes;
+        const uint32_t bytes = bytesdelargo(primero);
         const uint32_t w =
             primero << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | uint32_t(b[i + 3]);
-        const uint32_t clase = w >> 30;
-        const uint32_t largo = (w >> (32 - 8 * bytes)) & ((1u << (8 * bytes - 2)) - 1u);
-        const uint8_t valor = uint8_t(w >> (24 - 8 * bytes));
-        int32_t fin;
-        if (clase == 0 || largo == 0) {
-            std::printf("%s", AVISO_FORMATO);
-            fin = PIXELES_MODELO;
-        } else {
-            fin = largo >= uint32_t(PIXELES_MODELO - hechos) ? PIXELES_MODELO
-                                                             : hechos + int32_t(largo);
-        }
-        tiras[k++] = tira(fin, valor);
-        hechos = fin;
-        i = siguiente;
+        uint8_t valor;
+        hechos = fincorrida(w, bytes, hechos, &valor);
+        tiras[k++] = tira(hechos, valor);
+        i += 1 + bytes;
     }
     *n = k;
     *cubiertos = hechos;

@@ -48,8 +48,7 @@ llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* 
         const int32_t fin = fint < hasta ? fint : hasta;
         const __m512i v = _mm512_set1_epi8(char(valortira(t)));
         _mm512_storeu_si512(fila + i, v);
-        _mm512_storeu_si512(fila + i + 64, v);
-        for (int32_t j = i + 128; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
+        for (int32_t j = i + 64; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
         i = fin;
         if (fint >= hasta) {
             c += fint == hasta;
@@ -233,8 +232,10 @@ combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32
                 const __m512i v = _mm512_loadu_si512(&f->valores[primero + i][x]);
                 const __mmask64 sombra = _mm512_cmple_epu8_mask(v, limite);
                 grupo = _mm512_mask_add_epi8(grupo, sombra, grupo, _mm512_set1_epi8(char(1u << i)));
-                bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
-                oscuro &= _mm512_testn_epi8_mask(v, v);
+                if (oscuro != 0) {  // most pixels see light in the first frames
+                    bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
+                    oscuro &= _mm512_testn_epi8_mask(v, v);
+                }
                 l0 = _mm512_add_epi16(l0, _mm512_unpacklo_epi8(v, cero));
                 l1 = _mm512_add_epi16(l1, _mm512_unpackhi_epi8(v, cero));
             }

@@ -23,7 +23,7 @@ uint32_t
 maskreferencia(uint8_t mes);  // daylight of the reference day: the hours the frames describe
 void marcafila(const uint32_t* w, int32_t n, uint32_t* marcas);  // marcas[i] |= w[i]
 // Words of the hour map that the vector passes ask the memory for ahead of their reading.
-enum : int32_t { ADELANTO = 256 };
+enum : int32_t { ADELANTO = 1024 };
 
 // cuadros
 // Decodes the frames of the loaded scene into the reset hour map, light sums and fondo on every
