@@ -34,10 +34,10 @@ void actualizamapas();
 
 // corridas: what the file reader hands the row decoder
 enum : int32_t {
-    LUZ_FONDO = 255,                  // light value of a background pixel
-    HORA_ULTIMA = 31,                 // last hour with a bit; bit 31 is the background flag
-    CUADROS_DIA = HORA_ULTIMA + 1,    // frames of hours 0 to 31
-    CUADROS_PIEZA = 2 * CUADROS_DIA,  // frames of the days decoded together
+    LUZ_FONDO = 255,                // light value of a background pixel
+    HORA_ULTIMA = 31,               // last hour with a bit; bit 31 is the background flag
+    CUADROS_DIA = HORA_ULTIMA + 1,  // frames of hours 0 to 31
+    CUADROS_PIEZA = CUADROS_DIA,    // frames of the days decoded together
 };
 
 // The bytes of one day's frames as far as the decoder has read them: file offsets
@@ -76,7 +76,7 @@ void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora);
 // filas: one scan row of every frame of a piece combined into row tables
 enum : int32_t { ANCHO_FILA = ANCHO_MODELO + 128 };  // a row with room for whole vector stores
 
-// The row tables of one piece. luz fits 16 bits: at most 64 frames of 255. Only the first
+// The row tables of one piece. luz fits 16 bits: at most 32 frames of 255. Only the first
 // ANCHO_MODELO entries of each row are the row; the vector forms write past them.
 struct FilaDia {
     uint8_t valores[CUADROS_PIEZA][ANCHO_FILA];  // each frame's light along the row
