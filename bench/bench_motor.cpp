@@ -19,10 +19,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 enum : int32_t { CUADROS_REFERENCIA = 100, VUELTAS_ACELERACION = 3 };
+
+// Processor time of the whole process, every thread, user and system.
+static double segundoscpu()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
 
 static int32_t cuadrosescena()
 {
@@ -173,22 +183,28 @@ static void BM_cargatodos(benchmark::State& state)
     // The decoder alone on one thread and on every core: the speed-up the cores give.
     if (!abreescena(ruta)) return;
     const uint32_t nucleos = std::thread::hardware_concurrency();
-    double uno = 1e9, todos = 1e9;
+    double uno = 1e9, todos = 1e9, cpu = 1e9;
     for (int32_t i = 0; i < VUELTAS_ACELERACION; i++) {
         iniciamapas();
         Reloj::time_point t0 = Reloj::now();
         decodificacuadros(1);
         uno = std::min(uno, segundosdesde(t0));
         iniciamapas();
+        const double c0 = segundoscpu();
         t0 = Reloj::now();
         decodificacuadros(nucleos);
         todos = std::min(todos, segundosdesde(t0));
+        cpu = std::min(cpu, segundoscpu() - c0);
     }
     cierraescena();
     state.counters["un_hilo_ms"] = uno * 1e3;
     state.counters["todos_ms"] = todos * 1e3;
     state.counters["hilos"] = nucleos;
     state.counters["aceleracion"] = uno / todos;
+    // The processor time of all the threads against one thread's: on a busy machine the cores
+    // are not all free, and this shows what the work costs apart from waiting for them.
+    state.counters["cpu_todos_ms"] = cpu * 1e3;
+    state.counters["trabajo_extra"] = cpu / uno;
 }
 BENCHMARK(BM_cargatodos)->Unit(benchmark::kMillisecond)->UseRealTime();
 

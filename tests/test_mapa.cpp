@@ -4,9 +4,9 @@
 #include "motor_prueba.h"
 
 #include "engine/cuadros.h"
+#include "engine/escena.h"
 #include "engine/region.h"
 #include "platform/lectura.h"
-#include "scene/escena.h"
 
 #include <gtest/gtest.h>
 

@@ -77,8 +77,11 @@ static bool seleccionadias(uint8_t s, const PeticionCalendario& p)
 static bool aplicadias(uint8_t s, const PeticionCalendario& p)
 {
     const char* opcion = NOMBRES[s].dias;
+    // As the viewer's click: the reference day is kept only while it is selected; months
+    // without such a day may have taken it off.
     int32_t referencia = diareferencia();
-    if (referencia >= 1 && referencia <= DIAS && !p.dias[referencia - 1])
+    if (referencia >= 1 && referencia <= DIAS && onscrdias[s][referencia - 1] &&
+        !p.dias[referencia - 1])
         return rehusa(opcion, "falta el día %d, el de referencia de la escena, que no se quita",
                       referencia);
     if (!seleccionadias(s, p)) return false;
@@ -131,20 +134,13 @@ static int32_t filapantalla(int32_t y) { return ALTO_MODELO - 1 - y; }
 static void definearea()
 {
     const int32_t* a = opciones.area;
-    xarea1 = a[0] < a[2] ? a[0] : a[2];
-    xarea2 = a[0] < a[2] ? a[2] : a[0];
-    yarea1 = filapantalla(a[1] > a[3] ? a[1] : a[3]);
-    yarea2 = filapantalla(a[1] > a[3] ? a[3] : a[1]);
-    pintarec = AREA_DEFINIDA;
+    ponarea(a[0], filapantalla(a[1]), a[2], filapantalla(a[3]));
 }
 
 static void marcapuntos()
 {
-    for (int32_t i = 0; i < opciones.npuntos; i++) {
-        xyclip[i][0] = opciones.puntos[i][0];
-        xyclip[i][1] = filapantalla(opciones.puntos[i][1]);
-    }
-    clips = uint8_t(opciones.npuntos);
+    for (int32_t i = 0; i < opciones.npuntos; i++)
+        anadeclip(opciones.puntos[i][0], filapantalla(opciones.puntos[i][1]));
 }
 
 bool aplicaseleccion(FILE* f)
