@@ -79,6 +79,48 @@ __attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, int
 {
     guardafilacomun(f, y, d);
 }
+
+// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// The same with the wide vectors, and a block of the map or of the keys that the piece leaves
+// as it was is not written back: the later pieces of a month seldom bring a new hour or an
+// earlier first light, and the threads share the memory's bandwidth.
+__attribute__((target("avx512f,avx512bw"))) static void
+guardafilaavx512(const FilaDia* f, int32_t y, const Destino* d)
+{
+    static_assert(ANCHO_MODELO % 32 == 0, "whole vectors along a row");
+    std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
+    if (d->varios) cerrojo.lock();
+    uint32_t* w = &mapahoras[d->mes][y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        const __m512i antes = _mm512_loadu_si512(w + x);
+        const __m512i ahora = _mm512_or_si512(antes, _mm512_loadu_si512(&f->sombra[x]));
+        if (_mm512_cmpneq_epi32_mask(ahora, antes) != 0) _mm512_storeu_si512(w + x, ahora);
+    }
+    int32_t* luz = &mapapixel[y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        const __m512i l =
+            _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->luz[x])));
+        _mm512_storeu_si512(luz + x, _mm512_add_epi32(_mm512_loadu_si512(luz + x), l));
+    }
+    uint16_t* primera = d->primera + y * ANCHO_MODELO;
+    const __m512i clave = _mm512_set1_epi16(int16_t(d->clave)), uno = _mm512_set1_epi16(1);
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 32) {
+        const __m512i vista = _mm512_cvtepu8_epi16(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->vista[x])));
+        const __m512i blanca = _mm512_cvtepu8_epi16(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->blanca[x])));
+        // As guardafilacomun: without light, vista - 1 sets every bit.
+        const __m512i nueva = _mm512_or_si512(_mm512_or_si512(clave, _mm512_sub_epi16(uno, blanca)),
+                                              _mm512_sub_epi16(vista, uno));
+        const __m512i antes = _mm512_loadu_si512(primera + x);
+        const __m512i menor = _mm512_min_epu16(antes, nueva);
+        if (_mm512_cmpneq_epu16_mask(menor, antes) != 0) _mm512_storeu_si512(primera + x, menor);
+    }
+}
+#pragma GCC diagnostic pop
 #endif
 
 typedef void (*GuardaFila)(const FilaDia*, int32_t, const Destino*);
@@ -87,6 +129,8 @@ static GuardaFila eligeguardafila()
 {
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return guardafilaavx512;
     if (__builtin_cpu_supports("avx2")) return guardafilaavx2;
 #endif
     return guardafilaportable;
