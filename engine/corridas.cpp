@@ -33,9 +33,14 @@ static void empiezatramo(Tramo* t, int64_t inicio)
     t->final = false;
 }
 
-// Reads on until the bytes [pos, pos + n) are held or the file has ended.
+// Reads on until the bytes [pos, pos + n) are held or the file has ended. What lies before pos
+// has been read into runs, so it makes room instead of the buffer growing with the day.
 static void aseguratramo(Tramo* t, int64_t pos, int64_t n)
 {
+    if (!t->final && pos + n > t->fin && pos > t->inicio && pos <= t->fin) {
+        std::memmove(t->bytes.data(), t->bytes.data() + (pos - t->inicio), size_t(t->fin - pos));
+        t->inicio = pos;
+    }
     while (!t->final && pos + n > t->fin) {
         int64_t tenidos = t->fin - t->inicio;
         int64_t pide = tenidos < LECTURA_DIA ? LECTURA_DIA : tenidos;

@@ -391,6 +391,25 @@ TEST(Decodificador, AFileReadPieceByPieceGivesWhatItsBytesInMemoryGive)
     EXPECT_EQ(pmapahoras[997], uint32_t(0x81)) << "the stored map is read as stored";
 }
 
+// A day of frames far larger than the decoder's first read of a day (a frame of one-pixel runs
+// takes 960 KB), whole and cut inside its large frame.
+TEST(Decodificador, ADayLargerThanOneReadGivesThePlainDecodersResult)
+{
+    std::mt19937 azar(13);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    DiaPrueba dia = {4, 9, {}};
+    dia.cuadros.push_back(cuadroazar(&azar, false));
+    Bytes menudo;
+    for (int32_t i = 0; i < PIXELES_MODELO; i++) ponecorrida(&menudo, 1, VALORES[azar() % 8]);
+    dia.cuadros.push_back(menudo);
+    dia.cuadros.push_back(cuadroazar(&azar, true));
+    Bytes f = escenacuadros(cabeza, {dia});
+    ASSERT_GT(f.size() - size_t(OFS_DATOS), size_t(900 * 1024)) << "the day outgrows a read";
+    comparaconreferencia(f, "a day of 1 MB");
+    Bytes cortado(f.begin(), f.end() - 300000);
+    comparaconreferencia(cortado, "cut inside its large frame");
+}
+
 // ---- run-length rules -----------------------------------------------------------------------
 
 static Bytes escenadeundia(uint8_t mes, int32_t orto, std::initializer_list<Bytes> cuadros,
