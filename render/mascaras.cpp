@@ -47,15 +47,6 @@ static void pintafilaportable(const uint8_t* m, uint8_t* p, int32_t n, uint8_t m
 }
 
 #ifdef OMBRA_X86_64
-// Byte 3i + j of 16 packed pixels takes byte 4i + j of a vector of their colours.
-struct IndicesEmpaque {
-    uint8_t b[64];
-    constexpr IndicesEmpaque() : b()
-    {
-        for (int32_t i = 0; i < 64; i++) b[i] = uint8_t(i < 48 ? 4 * (i / 3) + i % 3 : 0);
-    }
-};
-static constexpr IndicesEmpaque INDICES_EMPAQUE{};
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
@@ -65,7 +56,7 @@ static constexpr IndicesEmpaque INDICES_EMPAQUE{};
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) static void
 pintafilaavx512(const uint8_t* m, uint8_t* p, int32_t n, uint8_t marca, uint32_t marcado)
 {
-    const __m512i indices = _mm512_loadu_si512(INDICES_EMPAQUE.b);
+    const __m512i indices = _mm512_loadu_si512(INDICES_EMPAQUE);
     const __m512i si = _mm512_set1_epi32(int32_t(marcado)), no = _mm512_set1_epi32(int32_t(colork));
     const __m128i bit = _mm_set1_epi8(char(marca));
     const __mmask64 bytes48 = (__mmask64(1) << 48) - 1;

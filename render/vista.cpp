@@ -52,15 +52,6 @@ static bool llenatonos(int32_t horas)
 }
 
 #ifdef OMBRA_X86_64
-// Byte 3i + j of 16 packed pixels takes byte 4i + j of a vector of their colours.
-struct IndicesEmpaque {
-    uint8_t b[64];
-    constexpr IndicesEmpaque() : b()
-    {
-        for (int32_t i = 0; i < 64; i++) b[i] = uint8_t(i < 48 ? 4 * (i / 3) + i % 3 : 0);
-    }
-};
-static constexpr IndicesEmpaque INDICES_EMPAQUE{};
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
@@ -80,7 +71,7 @@ coloreafila16(const int32_t* fila, const uint8_t* gris, uint8_t* p, int32_t n, i
         grises16[t] = palrgb[uint8_t(t + spgris)];
     }
     const __m512i colortono = _mm512_load_si512(tonos16), colorgris = _mm512_load_si512(grises16);
-    const __m512i indices = _mm512_loadu_si512(INDICES_EMPAQUE.b);
+    const __m512i indices = _mm512_loadu_si512(INDICES_EMPAQUE);
     const __m512i h = _mm512_set1_epi32(horas), uno = _mm512_set1_epi32(1);
     const __m512i tope = _mm512_set1_epi32(TONO_MAXIMO);
     const __m512i pasos = _mm512_set1_epi32(int32_t(uint8_t(tonosombras)) - 1);
