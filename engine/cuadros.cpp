@@ -82,7 +82,9 @@ __attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, int
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // The same with the wide vectors, and a block of the map or of the keys that the piece leaves
 // as it was is not written back: the later pieces of a month seldom bring a new hour or an

@@ -205,7 +205,9 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 #ifdef OMBRA_X86_64
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // The whole row at once as combinafilaavx2 does it, 64 pixels at a time with the compare masks
 // of the wide vectors. The row's last block runs past ANCHO_MODELO into the padding.

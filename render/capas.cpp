@@ -80,7 +80,9 @@ static const uint64_t PRIMER_BYTE_PIXEL = 0x0000249249249249ull;  // bit 3i for 
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen pixels at a time: their 48 bytes spread into words, compared with the key, and stored
 // under a byte mask; the rest as the plain form does it.

@@ -50,7 +50,9 @@ static void pintafilaportable(const uint8_t* m, uint8_t* p, int32_t n, uint8_t m
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen pixels at a time: their colours chosen by the marks, packed into 48 bytes.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) static void

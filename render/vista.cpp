@@ -55,7 +55,9 @@ static bool llenatonos(int32_t horas)
 
 // GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
 #pragma GCC diagnostic push
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 // Sixteen pixels at a time while their totals are within the period's hours: the tone is the
 // quotient in single precision, corrected by one either way to the exact one, and the colours
