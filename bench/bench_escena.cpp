@@ -43,16 +43,22 @@ static std::string modelobanco()
     return ruta;
 }
 
-// Every frame of the study, shadows and light, as the file would hold them.
+// Every frame of the study, shadows of every sample of its hour and light, as the file would
+// hold them; without consol only the light pass of each frame, from a shade without sweeps.
 static int32_t calculacuadros(bool consol, std::vector<uint8_t>* luz)
 {
+    static uint8_t sinsombra[ALTO][ANCHO];
     int32_t n = 0;
+    olvidasombras();
     for (int32_t m = 0; m < MESES; m++) {
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++, n++) {
-                Sol sol = calculasol(ANIO_ESCENA, m + 1, d + 1, diaorto[m][d] + c, &opciones.lugar);
-                if (!consol) sol.elevacion = -1;  // the light pass alone: no sweep of shadows
-                calculacuadro(&sol, opciones.umbral, luz->data());
+                Hora h;
+                calculahora(opciones.anio, m + 1, d + 1, diaorto[m][d] + c, &opciones.lugar, &h);
+                if (consol)
+                    cuadrohora(&h, &opciones, luz->data());
+                else
+                    pintacuadro(&h.sol[MUESTRA_MEDIA], sinsombra, opciones.umbral, luz->data());
             }
         }
     }

@@ -12,23 +12,29 @@ enum : int32_t {
     ANCHO = ANCHO_MODELO,      // model width in pixels
     ALTO = ALTO_MODELO,        // model height in pixels
     PIXELES = PIXELES_MODELO,  // pixels of one frame
-    ANIO_ESCENA = 2025,        // common year whose sun the scenes show
     LUZ_FONDO = 255,           // light value of the pixels outside the model
     LUZ_MAXIMA = 254,          // brightest light value inside the model
     HORA_PRIMERA = 1,          // hour 1 is the first one with a bit in the hour masks
     HORA_TOPE = 25,            // exclusive end of the hours of a day
+    PASO_MUESTRA = 10,         // minutes between the samples of the sun within a clock hour
+    MUESTRAS_HORA = 60 / PASO_MUESTRA + 1,  // the hour's start, the samples within, its end
+    MUESTRA_MEDIA = MUESTRAS_HORA / 2,      // the sample at the hour's middle
+    PESO_MITAD = MUESTRAS_HORA - 1,         // half the weight of all samples, see pesomuestra
 };
+static_assert(30 % PASO_MUESTRA == 0, "the middle of the hour is one of its samples");
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double GRADO = PI / 180.0;
 constexpr double METROS_PIXEL = 0.5;       // ground size of one pixel
 constexpr double PENDIENTE_TEJADO = 30.0;  // pitch of the gable roofs, degrees
 
-// Where the sun is seen from: degrees north, degrees east, hours ahead of universal time.
+// Where the sun is seen from: degrees north, degrees east, and the clock: an IANA time zone
+// (set as the C library's TZ by preparareloj), or, when it is null, hours ahead of UT.
 struct Lugar {
     double latitud;
     double longitud;
     double zona;
+    const char* zonahoraria;
 };
 
 // Daylight of one day: the first daylight hour and how many hours follow it.
@@ -42,6 +48,13 @@ struct Sol {
     double elevacion;
     double este;
     double norte;
+};
+
+// The suns of one clock hour: at its start, every PASO_MUESTRA minutes, at its end; instants in
+// hours of UT from 0:00 UT of the hour's date.
+struct Hora {
+    Sol sol[MUESTRAS_HORA];
+    double ut[MUESTRAS_HORA];
 };
 
 // Options of the command line, with their defaults once leeopciones has run.
@@ -68,6 +81,8 @@ struct Opciones {
     double centrox, centroy;       // --centro, in the input's coordinates
     const char* propiedadaltura;   // --propiedad-altura
     double alturadefecto;          // --altura-defecto, metres
+    int32_t anio;                  // --anio, the year whose sun the scene shows
+    double alturaminima;           // --altura-minima-sol: a lower sun (degrees) is no sun
 };
 
 extern Opciones opciones;                // the options of this run
@@ -89,11 +104,25 @@ enum : uint8_t { FACETA_PLANA, FACETA_NORTE, FACETA_ESTE, FACETA_SUR, FACETA_OES
 bool leeopciones(int argc, char** argv);
 void muestrauso(FILE* f);
 
-// Sun (sol.cpp).
+// Clock (reloj.cpp): the time zone of the options set for the C library, false with one line on
+// stderr when tzdata does not know it; UT of a clock hour; the year by default.
+bool preparareloj(const Lugar* lugar);
+double horautc(const Lugar* lugar, int32_t anio, int32_t mes, int32_t dia, int32_t hora);
+bool aniodefecto(int32_t* anio);  // false, with its line, when SOURCE_DATE_EPOCH is malformed
+
+// Sun (sol.cpp). Elevations are apparent (refraction included); ut in hours from 0:00 UT of the
+// date, hora on the local clock.
 bool esbisiesto(int32_t anio);
 Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar);
+Sol calculasolut(int32_t anio, int32_t mes, int32_t dia, double ut, const Lugar* lugar);
 Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar* lugar);
 double elevacionmediodia(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar);
+void calculahora(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar, Hora* h);
+// The samples weigh 1 at the hour's two ends and 2 within (the trapezoid rule), so that the
+// weight of the samples at which something holds measures its share of the hour; it holds for
+// more than half of the hour when ganamayoria, a tie going to the middle sample.
+int32_t pesomuestra(int32_t j);
+bool ganamayoria(int32_t peso, bool enmedio);
 void llenacalendario(const Opciones* op);
 
 // Model (modelo.cpp) and light (luz.cpp).
@@ -102,7 +131,16 @@ void construyemodelo(uint32_t semilla);
 // when an input is unreadable, malformed or leaves the model empty.
 bool construyesitio(const Opciones* op);
 extern char resumensitio[256];  // what the summary line adds about a real site
+// Shade of the model for one sun (1 = shaded, screen rows from the top; a sun at or below the
+// horizon shades everything), and the light of a frame from a shade and the sun that lights it.
+void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO]);
+void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz);
 void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
+// The frame of one clock hour (hora.cpp): a pixel is shaded when it is in shade for more than
+// half of the hour by the hour's samples (a sun under --altura-minima-sol is no sun); the light
+// of its lit pixels comes from the sun of the hour's middle.
+void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz);
+void olvidasombras();  // the model changed: no shade of an earlier sweep is kept
 
 // File (fichero.cpp): the whole file in memory, of the model already built, and the broken
 // variants.

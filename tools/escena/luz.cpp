@@ -1,6 +1,7 @@
 // Light of one frame: shadows of the height field swept along the sun's azimuth, then a
 // Lambert value per pixel from the sun's angle on its roof slope or on the ground.
 #include <cmath>
+#include <cstring>
 
 #include "tools/escena/escena.h"
 
@@ -12,12 +13,11 @@ static const int32_t LARGO_MAXIMO = ANCHO > ALTO ? ANCHO : ALTO;
 // How much of the light each surface sends back; outside has no surface.
 static const double albedo[CLASES] = {0.0, 0.80, 0.65, 0.75, 1.00};
 
-static uint8_t sombra[ALTO][ANCHO];   // 1 = the pixel is shaded by the height field
 static int32_t desvio[LARGO_MAXIMO];  // sideways offset of a sweep line at each step
 
 // Walks lines parallel to the sun's azimuth, starting on the sun's side: along each line the
 // height that can still cast shade drops by tan(elevation) per metre walked.
-static void marcasombras(const Sol* sol)
+static void marcasombras(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
 {
     double paso_x = -sol->este, paso_y = sol->norte;  // away from the sun, screen y southwards
     bool mayorx = std::fabs(paso_x) >= std::fabs(paso_y);
@@ -82,17 +82,28 @@ static void llenavalores(const Sol* sol, int32_t umbral, uint8_t valor[CLASES][F
     }
 }
 
-void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz)
+void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
+{
+    if (sol->elevacion > 0)
+        marcasombras(sol, sombra);
+    else
+        std::memset(sombra, 1, sizeof(uint8_t[ALTO][ANCHO]));
+}
+
+void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz)
 {
     static uint8_t valor[CLASES][FACETAS][2];
     llenavalores(sol, umbral, valor);
-    bool dedia = sol->elevacion > 0;
-    if (dedia) marcasombras(sol);
     for (int32_t y = 0; y < ALTO; y++) {
         uint8_t* fila = luz + (ALTO - 1 - y) * ANCHO;
-        for (int32_t x = 0; x < ANCHO; x++) {
-            int32_t lit = dedia && !sombra[y][x];
-            fila[x] = valor[clases[y][x]][facetas[y][x]][lit];
-        }
+        for (int32_t x = 0; x < ANCHO; x++)
+            fila[x] = valor[clases[y][x]][facetas[y][x]][!sombra[y][x]];
     }
+}
+
+void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz)
+{
+    static uint8_t sombra[ALTO][ANCHO];
+    calculasombra(sol, sombra);
+    pintacuadro(sol, sombra, umbral, luz);
 }

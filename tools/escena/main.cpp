@@ -59,6 +59,7 @@ int main(int argc, char** argv)
         std::printf("ombralumina-escena %s\n", OMBRA_VERSION);
         return 0;
     }
+    if (!preparareloj(&opciones.lugar)) return EXIT_USO;
     if (opciones.consol) return imprimesol(&opciones);
     if (!construye(&opciones)) return EXIT_USO;
     std::vector<uint8_t> fichero;

@@ -19,10 +19,12 @@ static const double ALTURA_DEFECTO = 10.0;  // metres of a footprint without its
 static const double ALTURA_MAXIMA = 1000.0;
 static const double ESCALA_MINIMA = 0.001, ESCALA_MAXIMA = 10000.0;  // metres per pixel
 static const char* const NOMBRE_SITIO = "Estudio";  // a real site whose file name is not ASCII
+static const int32_t ANIO_MINIMO = 1900, ANIO_MAXIMO = 2100;
+static const double ALTURA_SOL_MAXIMA = 89.0;  // degrees: a higher minimum would leave no sun
 static int32_t primerdia;  // first day of --dias as written, the default reference day
 
 // Options given on the command line, for the rules between them.
-static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto;
+static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto, conzona;
 
 static bool leeentero(const char* texto, long menor, long mayor, long* valor)
 {
@@ -81,7 +83,28 @@ static bool leelongitud(const char* v)
 
 static bool leezona(const char* v)
 {
+    conzona = true;
     return leereal(v, -ZONA_MAXIMA, ZONA_MAXIMA, &opciones.lugar.zona);
+}
+
+// Area/Ciudad; whether tzdata knows it is asked once the command line is read.
+static bool leezonahoraria(const char* v)
+{
+    opciones.lugar.zonahoraria = v;
+    return *v != 0;
+}
+
+static bool leeanio(const char* v)
+{
+    long n;
+    if (!leeentero(v, ANIO_MINIMO, ANIO_MAXIMO, &n)) return false;
+    opciones.anio = (int32_t)n;
+    return true;
+}
+
+static bool leealturaminima(const char* v)
+{
+    return leereal(v, 0.0, ALTURA_SOL_MAXIMA, &opciones.alturaminima);
 }
 
 static bool leedias(const char* v) { return leelista(v, DIAS, opciones.dias, &primerdia); }
@@ -205,6 +228,9 @@ static const Opcion tablaopciones[] = {
     {"--latitud", leelatitud},
     {"--longitud", leelongitud},
     {"--zona", leezona},
+    {"--zona-horaria", leezonahoraria},
+    {"--anio", leeanio},
+    {"--altura-minima-sol", leealturaminima},
     {"--dias", leedias},
     {"--diaref", leediaref},
     {"--meses", leemeses},
@@ -232,7 +258,7 @@ static void ponedefectos()
 {
     std::memset(&opciones, 0, sizeof(opciones));
     opciones.tipo = TIPO_CUADROS;
-    opciones.lugar = {40.42, -3.70, 1.0};
+    opciones.lugar = {40.42, -3.70, 1.0, nullptr};
     opciones.dias[DIA_DEFECTO - 1] = 1;
     primerdia = DIA_DEFECTO;
     std::memset(opciones.meses, 1, sizeof(opciones.meses));
@@ -242,7 +268,7 @@ static void ponedefectos()
     opciones.roto = -1;
     opciones.propiedadaltura = PROPIEDAD_DEFECTO;
     opciones.alturadefecto = ALTURA_DEFECTO;
-    conlatitud = conlongitud = connombre = conpropiedad = conalturadefecto = false;
+    conlatitud = conlongitud = connombre = conpropiedad = conalturadefecto = conzona = false;
 }
 
 // A real site is named after its file, without folder or extension, when no --nombre is given;
@@ -313,6 +339,9 @@ bool leeopciones(int argc, char** argv)
         }
     }
     if (!opciones.diaref) opciones.diaref = primerdia;
+    if (conzona && opciones.lugar.zonahoraria)
+        return rechaza("sobra una de las dos: ", "--zona o --zona-horaria");
+    if (!opciones.anio && !aniodefecto(&opciones.anio)) return false;
     if (!opciones.consol && !opciones.salida) return rechaza("falta ", "SALIDA.olu");
     if (opciones.roto >= 0 && rotopidecuadros(opciones.roto) && opciones.tipo != TIPO_CUADROS)
         return rechaza("ese defecto solo cabe en un fichero de ", "--tipo 1");
@@ -329,7 +358,11 @@ void muestrauso(FILE* f)
                  "  --tipo 1|2          1 cuadros codificados, 2 mapa de horas (1)\n"
                  "  --latitud G         grados al norte (40.42)\n"
                  "  --longitud G        grados al este (-3.70)\n"
-                 "  --zona H            horas de adelanto sobre el tiempo universal (1)\n"
+                 "  --zona H            horas de adelanto sobre el tiempo universal, fijas (1)\n"
+                 "  --zona-horaria Z    hora legal de la zona de tzdata Area/Ciudad, con horario\n"
+                 "                      de verano (en vez de --zona)\n"
+                 "  --anio N            año del sol (el actual, o el de SOURCE_DATE_EPOCH)\n"
+                 "  --altura-minima-sol G  un sol más bajo que G grados no cuenta (0)\n"
                  "  --dias LISTA        días del mes calculados, p. ej. 8,22 (15)\n"
                  "  --diaref N          día de referencia (el primero de --dias)\n"
                  "  --meses LISTA       meses con datos, 1-12 (todos)\n"
