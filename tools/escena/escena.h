@@ -17,6 +17,9 @@ enum : int32_t {
     LUZ_MAXIMA = 254,          // brightest light value inside the model
     HORA_PRIMERA = 1,          // hour 1 is the first one with a bit in the hour masks
     HORA_TOPE = 25,            // exclusive end of the hours of a day
+    MARGEN_MAXIMO = 1000,      // most pixels of neighbours kept on each side of the model
+    ANCHO_ENTORNO = ANCHO + 2 * MARGEN_MAXIMO,
+    ALTO_ENTORNO = ALTO + 2 * MARGEN_MAXIMO,
 };
 
 constexpr double PI = 3.14159265358979323846;
@@ -70,12 +73,18 @@ struct Opciones {
     double alturadefecto;          // --altura-defecto, metres
 };
 
-extern Opciones opciones;                // the options of this run
-extern double metrospixel;               // ground size of one pixel of the model being made
-extern float alturas[ALTO][ANCHO];       // height in metres, screen row from the top
-extern uint8_t clases[ALTO][ANCHO];      // what covers each pixel: CLASE_*
-extern uint8_t facetas[ALTO][ANCHO];     // roof slope of each pixel: FACETA_*
-extern uint8_t plano[ALTO][ANCHO];       // grey plan of the model, screen row from the top
+extern Opciones opciones;             // the options of this run
+extern double metrospixel;            // ground size of one pixel of the model being made
+extern float alturas[ALTO][ANCHO];    // height in metres, screen row from the top
+extern uint8_t clases[ALTO][ANCHO];   // what covers each pixel: CLASE_*
+extern uint8_t facetas[ALTO][ANCHO];  // roof slope of each pixel: FACETA_*
+extern uint8_t plano[ALTO][ANCHO];    // grey plan of the model, screen row from the top
+// The model and the neighbours around it whose shadows reach it: heights in metres, the model
+// at [MARGEN_MAXIMO, MARGEN_MAXIMO + ALTO) x [MARGEN_MAXIMO, MARGEN_MAXIMO + ANCHO), of which
+// margenentorno pixels on each side hold heights. Filled by the model's maker, then closed.
+extern float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
+extern int32_t margenentorno;
+extern float desnivelentorno;            // highest less lowest height of what entorno holds
 extern int32_t diacuadros[MESES][DIAS];  // frames stored per day
 extern int32_t diaorto[MESES][DIAS];     // first daylight hour per day
 extern int32_t dialuz[MESES][DIAS];      // daylight hours per day
@@ -102,7 +111,15 @@ void construyemodelo(uint32_t semilla);
 // when an input is unreadable, malformed or leaves the model empty.
 bool construyesitio(const Opciones* op);
 extern char resumensitio[256];  // what the summary line adds about a real site
-void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
+// Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
+// field the shadows come from; entornodelmodelo() does it for a model without neighbours.
+void cierraentorno(int32_t margen);
+void entornodelmodelo();
+// 1 = the pixel is shaded, screen rows from the top; a sun at or below the horizon shades all.
+void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO]);
+// Light of a frame (luz.cpp), in scan order: from a shade already known, or of one sun.
+void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz);
+void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);
 
 // File (fichero.cpp): the whole file in memory, of the model already built, and the broken
 // variants.

@@ -269,6 +269,7 @@ bool construyesitio(const Opciones* op)
     double rango;
     bajaalturas(&rango);
     pintaplanositio(rango);
+    entornodelmodelo();
     resumesitio(h);
     return true;
 }
