@@ -64,8 +64,15 @@ struct Opciones {
     bool version;           // --version given: print the version and nothing else
     int32_t solanio, solmes, soldia;
     const char* salida;
-    const char* ficheroalturas;    // --alturas: ESRI ASCII grid of heights, null if none
-    const char* ficheroedificios;  // --edificios: GeoJSON footprints, null if none
+    const char* ficheroalturas;    // --alturas: raster of surface heights, null if none
+    const char* ficheroedificios;  // --edificios: vector of footprints, null if none
+    const char* ficherosuelo;      // --suelo: raster of the bare ground, null if none
+    const char* capa;              // --capa: layer of the footprints, null for the only one
+    const char* crs;               // --crs: coordinate system of the inputs, null for theirs
+    double alturaplanta;           // --altura-planta, metres of one building level
+    double margen;                 // --margen, metres of neighbours at most; < 0 the default
+    bool ajusta;                   // --ajusta: the scale that fits the input into the model
+    bool conlugar;                 // --latitud and --longitud given
     double escala;                 // --escala, metres per pixel; 0 = the input's own
     bool concentro;                // --centro given
     double centrox, centroy;       // --centro, in the input's coordinates
@@ -109,8 +116,11 @@ void llenacalendario(const Opciones* op);
 void construyemodelo(uint32_t semilla);
 // A real site (sitio.cpp) from the inputs of the options; false, with its message on stderr,
 // when an input is unreadable, malformed or leaves the model empty.
-bool construyesitio(const Opciones* op);
-extern char resumensitio[256];  // what the summary line adds about a real site
+// Without --latitud and --longitud it sets op->lugar to the model's centre.
+bool construyesitio(Opciones* op);
+extern char resumensitio[512];  // what the summary line adds about a real site
+// Beside the scene of a real site: its world file and .prj; false when they cannot be written.
+bool guardasitio(const char* escena);
 // Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
 // field the shadows come from; entornodelmodelo() does it for a model without neighbours.
 void cierraentorno(int32_t margen);
@@ -120,6 +130,11 @@ void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO]);
 // Light of a frame (luz.cpp), in scan order: from a shade already known, or of one sun.
 void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz);
 void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);
+
+// Progress of long work (avance.cpp): "QUE NN %" on stderr while it lasts, when stderr is a
+// terminal and the work has taken over a second; acabaavance ends the line.
+void muestraavance(const char* que, double fraccion);
+void acabaavance();
 
 // File (fichero.cpp): the whole file in memory, of the model already built, and the broken
 // variants.
