@@ -10,7 +10,7 @@ paquetes_run=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libpng-dev
   fonts-liberation fontconfig zenity xdg-utils shared-mime-info desktop-file-utils
-  nlohmann-json3-dev tzdata
+  nlohmann-json3-dev libgdal-dev tzdata
 )
 paquetes_test=(
   xvfb x11-utils xdotool imagemagick

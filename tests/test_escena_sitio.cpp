@@ -115,7 +115,11 @@ std::string rasgo(const std::string& propiedades, const std::vector<Poligono>& p
            "}";
 }
 
-std::string coleccion(const std::vector<std::string>& rasgos, const std::string& crs = "")
+// The tests' footprints are in metres of ETRS89 / UTM zone 30N: a GeoJSON without "crs" is
+// longitude and latitude.
+const char* const CRS_METROS = "{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:25830\"}}";
+
+std::string coleccion(const std::vector<std::string>& rasgos, const std::string& crs = CRS_METROS)
 {
     std::string s = "{\"type\":\"FeatureCollection\",";
     if (!crs.empty()) s += "\"crs\":" + crs + ",";
@@ -127,7 +131,8 @@ std::string coleccion(const std::vector<std::string>& rasgos, const std::string&
 // A box of 20 x 20 m and 20 m centred on (1000, 1000).
 const double ALTO_CAJA = 20, LADO_CAJA = 20, CENTRO_CAJA = 1000;
 
-std::string caja(const std::string& propiedades = "{\"height\":20}", const std::string& crs = "")
+std::string caja(const std::string& propiedades = "{\"height\":20}",
+                 const std::string& crs = CRS_METROS)
 {
     double m = LADO_CAJA / 2;
     return coleccion({rasgo(propiedades, {{rectangulo(CENTRO_CAJA - m, CENTRO_CAJA - m,
@@ -351,7 +356,7 @@ std::vector<Edificio> barrio()
     };
 }
 
-std::string geobarrio(const std::string& crs = "")
+std::string geobarrio(const std::string& crs = CRS_METROS)
 {
     std::vector<std::string> rasgos;
     for (const Edificio& e : barrio())
@@ -496,46 +501,49 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
         std::string contenido, mensaje;
         std::string prj = "";  // the .prj beside a grid, none if empty
     } casos[] = {
-        {"--edificios", "{\"type\":", "no es JSON válido"},
-        {"--edificios", "[]", "FeatureCollection"},
-        {"--edificios", "{\"type\":\"FeatureCollection\"}", "falta la lista features"},
+        {"--edificios", "{\"type\":", "no es un fichero vectorial legible"},
+        {"--edificios", "[]", "no es un fichero vectorial legible"},
+        {"--edificios", "{\"type\":\"FeatureCollection\"}", "no es un fichero vectorial legible"},
         {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[]}", "ningún edificio"},
-        {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[7]}",
-         "elemento 1: no es un Feature"},
+        {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[7]}", "ningún edificio"},
         {"--edificios", con("{\"type\":\"Point\",\"coordinates\":" + punto + "}"),
          "elemento 1: la geometría Point"},
-        {"--edificios", con("{\"type\":7}"), "sin tipo"},
+        {"--edificios", con("{\"type\":7}"), "ningún edificio"},
         {"--edificios", con(poligono("[[[990,990],[1010,990],[1010,1010],[990,1010]]]")),
          "anillo sin cerrar"},
         {"--edificios", con(poligono("[[[990,990],[1010,990],[990,990]]]")), "4 posiciones"},
-        {"--edificios", con(poligono("[]")), "sin anillos"},
+        {"--edificios", con(poligono("[]")), "ningún edificio"},
         {"--edificios", con(poligono("[[[990,990],[1010,\"a\"],[1010,1010],[990,990]]]")),
-         "coordenadas mal formadas"},
-        {"--edificios", con("{\"type\":\"Polygon\"}"), "coordenadas mal formadas"},
+         "elemento 1: geometría mal formada"},
+        {"--edificios", con("{\"type\":\"Polygon\"}"), "elemento 1: geometría mal formada"},
         {"--edificios", con(poligono(cuadro), "{\"height\":\"alto\"}"), "la altura \"height\""},
         {"--edificios", con(poligono(cuadro), "{\"height\":-3}"), "la altura"},
         {"--edificios", con(poligono(cuadro), "{\"height\":[5]}"), "la altura"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"EPSG:4326\"}}"),
-         "geográfico"},
+         "no son longitud y latitud"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"urn:ogc:def:crs:OGC:1.3:CRS84\"}}"),
-         "geográfico"},
-        {"--edificios", caja("{\"height\":20}", "{\"type\":\"link\"}"), "crs ilegible"},
+         "no son longitud y latitud"},
+        {"--edificios", caja("{\"height\":20}", "{\"type\":\"link\"}"),
+         "no son longitud y latitud"},
+        {"--edificios", caja("{\"height\":20}", ""), "no son longitud y latitud"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"EPSG:\"}}"),
-         "sin código EPSG"},
-        {"--alturas", "nrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos, "falta ncols"},
+         "no son longitud y latitud"},
+        {"--alturas", "nrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos,
+         "no es un ráster legible"},
         {"--alturas", "ncols 0\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n",
-         "ncols no válido"},
+         "no es un ráster legible"},
         {"--alturas", "ncols 4.5\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos,
          "ncols no válido"},
         {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize -1\n" + datos,
          "cellsize no válido"},
-        {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\n" + datos, "cellsize"},
+        {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\n" + datos,
+         "no es un ráster legible"},
         {"--alturas",
          "ncols 4\nnrows 3\nxllcorner 0\nxllcenter 0\nyllcorner 0\ncellsize 1\n" + datos,
          "xllcorner o xllcenter"},
@@ -547,9 +555,14 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
         {"--alturas", cabeza + "1 1 1 1\n1 1 1 1\n1 1 1\n", "faltan celdas"},
         {"--alturas", cabeza + datos + "1\n", "sobran datos"},
         {"--alturas", cabeza + "1 1 1 1\n1 inf 1 1\n1 1 1 1\n", "celda no válida"},
+        // Beyond the float range: no height, nor an infinite one.
+        {"--alturas", cabeza + "1 1 1 1\n1 1e39 1 1\n1 1 1 1\n", "columna 2: 1e39"},
+        {"--alturas", cabeza + "1 1 1 1\n1 1 1 1\n1 1 -1e39 1\n", "columna 3: -1e39"},
+        {"--alturas", cabeza + "1e308 1 1 1\n1 1 1 1\n1 1 1 1\n", "columna 1: 1e308"},
         {"--alturas", textorejilla({4, 3, 0, 0, 1, std::vector<double>(12, -9999)}),
          "ninguna celda"},
-        {"--alturas", textorejilla(buena), "geográfico",
+        {"--alturas", textorejilla({4, 3, 500000, 4000000, 1, std::vector<double>(12, 1)}),
+         "no caen en la Tierra",
          "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
          "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"},
     };
@@ -587,11 +600,19 @@ TEST_F(EscenaSitio, BadSiteOptionsShowTheUsage)
     const struct {
         std::string argumentos, mensaje;
     } casos[] = {
-        {"--edificios " + geo, "--latitud y --longitud"},
-        {"--latitud 40 --edificios " + geo, "--latitud y --longitud"},
-        {"--longitud -3 --alturas " + geo, "--latitud y --longitud"},
-        {"--escala 1", "--alturas o --edificios"},
-        {"--centro 1,2", "--alturas o --edificios"},
+        {"--latitud 40 --edificios " + geo, "--latitud y --longitud van juntas"},
+        {"--longitud -3 --alturas " + geo, "--latitud y --longitud van juntas"},
+        {"--escala 1", "--alturas, --suelo o --edificios"},
+        {"--centro 1,2", "--alturas, --suelo o --edificios"},
+        {"--ajusta", "--alturas, --suelo o --edificios"},
+        {"--margen 50", "--alturas, --suelo o --edificios"},
+        {"--crs EPSG:25830", "--alturas, --suelo o --edificios"},
+        {lugar(JUNIO) + " --edificios " + geo + " --crs EPSG:999999", "valor no válido"},
+        {lugar(JUNIO) + " --edificios " + geo + " --ajusta --escala 1", "sobra --escala"},
+        {lugar(JUNIO) + " --alturas " + geo + " --capa edificios", "--edificios"},
+        {lugar(JUNIO) + " --alturas " + geo + " --altura-planta 3", "--edificios"},
+        {lugar(JUNIO) + " --edificios " + geo + " --altura-planta 0", "valor no válido"},
+        {lugar(JUNIO) + " --edificios " + geo + " --margen -1", "valor no válido"},
         {"--altura-defecto 3 --latitud 40 --longitud -3 --alturas " + geo, "--edificios"},
         {"--propiedad-altura alto", "--edificios"},
         {lugar(JUNIO) + " --edificios " + geo + " --escala 0", "valor no válido: 0"},

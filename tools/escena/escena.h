@@ -20,6 +20,9 @@ enum : int32_t {
     MUESTRAS_HORA = 60 / PASO_MUESTRA + 1,  // the hour's start, the samples within, its end
     MUESTRA_MEDIA = MUESTRAS_HORA / 2,      // the sample at the hour's middle
     PESO_MITAD = MUESTRAS_HORA - 1,         // half the weight of all samples, see pesomuestra
+    MARGEN_MAXIMO = 1000,  // most pixels of neighbours kept on each side of the model
+    ANCHO_ENTORNO = ANCHO + 2 * MARGEN_MAXIMO,
+    ALTO_ENTORNO = ALTO + 2 * MARGEN_MAXIMO,
 };
 static_assert(30 % PASO_MUESTRA == 0, "the middle of the hour is one of its samples");
 
@@ -74,8 +77,15 @@ struct Opciones {
     bool version;           // --version given: print the version and nothing else
     int32_t solanio, solmes, soldia;
     const char* salida;
-    const char* ficheroalturas;    // --alturas: ESRI ASCII grid of heights, null if none
-    const char* ficheroedificios;  // --edificios: GeoJSON footprints, null if none
+    const char* ficheroalturas;    // --alturas: raster of surface heights, null if none
+    const char* ficheroedificios;  // --edificios: vector of footprints, null if none
+    const char* ficherosuelo;      // --suelo: raster of the bare ground, null if none
+    const char* capa;              // --capa: layer of the footprints, null for the only one
+    const char* crs;               // --crs: coordinate system of the inputs, null for theirs
+    double alturaplanta;           // --altura-planta, metres of one building level
+    double margen;                 // --margen, metres of neighbours at most; < 0 the default
+    bool ajusta;                   // --ajusta: the scale that fits the input into the model
+    bool conlugar;                 // --latitud and --longitud given
     double escala;                 // --escala, metres per pixel; 0 = the input's own
     bool concentro;                // --centro given
     double centrox, centroy;       // --centro, in the input's coordinates
@@ -85,12 +95,18 @@ struct Opciones {
     double alturaminima;           // --altura-minima-sol: a lower sun (degrees) is no sun
 };
 
-extern Opciones opciones;                // the options of this run
-extern double metrospixel;               // ground size of one pixel of the model being made
-extern float alturas[ALTO][ANCHO];       // height in metres, screen row from the top
-extern uint8_t clases[ALTO][ANCHO];      // what covers each pixel: CLASE_*
-extern uint8_t facetas[ALTO][ANCHO];     // roof slope of each pixel: FACETA_*
-extern uint8_t plano[ALTO][ANCHO];       // grey plan of the model, screen row from the top
+extern Opciones opciones;             // the options of this run
+extern double metrospixel;            // ground size of one pixel of the model being made
+extern float alturas[ALTO][ANCHO];    // height in metres, screen row from the top
+extern uint8_t clases[ALTO][ANCHO];   // what covers each pixel: CLASE_*
+extern uint8_t facetas[ALTO][ANCHO];  // roof slope of each pixel: FACETA_*
+extern uint8_t plano[ALTO][ANCHO];    // grey plan of the model, screen row from the top
+// The model and the neighbours around it whose shadows reach it: heights in metres, the model
+// at [MARGEN_MAXIMO, MARGEN_MAXIMO + ALTO) x [MARGEN_MAXIMO, MARGEN_MAXIMO + ANCHO), of which
+// margenentorno pixels on each side hold heights. Filled by the model's maker, then closed.
+extern float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
+extern int32_t margenentorno;
+extern float desnivelentorno;            // highest less lowest height of what entorno holds
 extern int32_t diacuadros[MESES][DIAS];  // frames stored per day
 extern int32_t diaorto[MESES][DIAS];     // first daylight hour per day
 extern int32_t dialuz[MESES][DIAS];      // daylight hours per day
@@ -129,13 +145,25 @@ void llenacalendario(const Opciones* op);
 void construyemodelo(uint32_t semilla);
 // A real site (sitio.cpp) from the inputs of the options; false, with its message on stderr,
 // when an input is unreadable, malformed or leaves the model empty.
-bool construyesitio(const Opciones* op);
-extern char resumensitio[256];  // what the summary line adds about a real site
-// Shade of the model for one sun (1 = shaded, screen rows from the top; a sun at or below the
-// horizon shades everything), and the light of a frame from a shade and the sun that lights it.
+// Without --latitud and --longitud it sets op->lugar to the model's centre.
+bool construyesitio(Opciones* op);
+extern char resumensitio[512];  // what the summary line adds about a real site
+// Beside the scene of a real site: its world file and .prj; false when they cannot be written.
+bool guardasitio(const char* escena);
+// Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
+// field the shadows come from; entornodelmodelo() does it for a model without neighbours.
+void cierraentorno(int32_t margen);
+void entornodelmodelo();
+// 1 = the pixel is shaded, screen rows from the top; a sun at or below the horizon shades all.
 void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO]);
+// Light of a frame (luz.cpp), in scan order: from a shade already known, or of one sun.
 void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz);
-void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);  // luz in scan order
+void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz);
+
+// Progress of long work (avance.cpp): "QUE NN %" on stderr while it lasts, when stderr is a
+// terminal and the work has taken over a second; acabaavance ends the line.
+void muestraavance(const char* que, double fraccion);
+void acabaavance();
 // The frame of one clock hour (hora.cpp): a pixel is shaded when it is in shade for more than
 // half of the hour by the hour's samples (a sun under --altura-minima-sol is no sun); the light
 // of its lit pixels comes from the sun of the hour's middle.

@@ -23,6 +23,11 @@ static bool guardafichero(const char* nombre, const std::vector<uint8_t>* ficher
     return std::fclose(f) == 0 && bien;
 }
 
+static bool essitio(const Opciones* op)
+{
+    return op->ficheroalturas || op->ficheroedificios || op->ficherosuelo;
+}
+
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
 {
     int32_t meses = 0, dias = 0, cuadros = 0;
@@ -31,16 +36,16 @@ static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
         cuadros += mescuadros[m];
         for (int32_t d = 0; d < DIAS; d++) dias += diacuadros[m][d] > 0;
     }
-    bool real = op->ficheroalturas || op->ficheroedificios;
+    bool real = essitio(op);
     std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s%s\n", op->salida, op->tipo,
                 meses, dias, cuadros, fichero->size(), real ? resumensitio : "",
                 op->roto >= 0 ? " (dañado a propósito)" : "");
 }
 
 // The model the scene shows; false when a real site's input is refused (its message printed).
-static bool construye(const Opciones* op)
+static bool construye(Opciones* op)
 {
-    if (op->ficheroalturas || op->ficheroedificios) return construyesitio(op);
+    if (essitio(op)) return construyesitio(op);
     construyemodelo(op->semilla);
     return true;
 }
@@ -71,6 +76,13 @@ int main(int argc, char** argv)
     }
     if (!guardafichero(opciones.salida, &fichero)) {
         std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
+        return EXIT_ESCRITURA;
+    }
+    // The georeference goes with the scene or not at all.
+    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
+        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir la georreferencia de %s\n",
+                     opciones.salida);
+        std::remove(opciones.salida);
         return EXIT_ESCRITURA;
     }
     resume(&opciones, &fichero);

@@ -325,4 +325,5 @@ void construyemodelo(uint32_t semilla)
     pintasuelo();
     levantabarrio();
     pintaplano();
+    entornodelmodelo();
 }

@@ -4,6 +4,7 @@
 
 #include "tools/comun/opciones.h"
 #include "tools/escena/escena.h"
+#include "tools/escena/sitio.h"
 
 Opciones opciones;
 
@@ -15,6 +16,9 @@ static const double ZONA_MAXIMA = 14.0;
 static const char* const PROPIEDAD_DEFECTO = "height";
 static const double ALTURA_DEFECTO = 10.0;  // metres of a footprint without its height
 static const double ALTURA_MAXIMA = 1000.0;
+static const double PLANTA_DEFECTO = 3.0;                            // metres of one building level
+static const double PLANTA_MAXIMA = 100.0;                           // metres of one level, at most
+static const double MARGEN_MAXIMO_M = 100000.0;                      // metres of --margen, at most
 static const double ESCALA_MINIMA = 0.001, ESCALA_MAXIMA = 10000.0;  // metres per pixel
 static const double COORDENADA_MAXIMA = 1e12;       // farthest map coordinate of --centro
 static const char* const NOMBRE_SITIO = "Estudio";  // a real site whose file name is not ASCII
@@ -23,7 +27,8 @@ static const double ALTURA_SOL_MAXIMA = 89.0;  // degrees: a higher minimum woul
 static int32_t primerdia;  // first day of --dias as written, the default reference day
 
 // Options given on the command line, for the rules between them.
-static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto, conzona;
+static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto, conplanta,
+    conmargen, conzona;
 
 static bool leetipo(const char* v)
 {
@@ -115,6 +120,45 @@ static bool leeedificios(const char* v)
     return *v != 0;
 }
 
+static bool leesuelo(const char* v)
+{
+    opciones.ficherosuelo = v;
+    return *v != 0;
+}
+
+static bool leecapa(const char* v)
+{
+    opciones.capa = v;
+    return *v != 0;
+}
+
+// Anything PROJ names: EPSG:25830, a WKT, a PROJ string.
+static bool leecrs(const char* v)
+{
+    preparagdal();
+    OGRSpatialReference s;
+    opciones.crs = v;
+    return *v != 0 && s.SetFromUserInput(v) == OGRERR_NONE;
+}
+
+static bool leealturaplanta(const char* v)
+{
+    conplanta = true;
+    return leereal(v, 0.0, PLANTA_MAXIMA, &opciones.alturaplanta) && opciones.alturaplanta > 0;
+}
+
+static bool leemargen(const char* v)
+{
+    conmargen = true;
+    return leereal(v, 0.0, MARGEN_MAXIMO_M, &opciones.margen);
+}
+
+static bool leeajusta(const char*)
+{
+    opciones.ajusta = true;
+    return true;
+}
+
 static bool leeescala(const char* v)
 {
     return leereal(v, ESCALA_MINIMA, ESCALA_MAXIMA, &opciones.escala);
@@ -162,6 +206,12 @@ static const Opcion tablaopciones[] = {
     {"--centro", leecentro, false, "X,Y"},
     {"--propiedad-altura", leepropiedad, false, "el nombre de una propiedad"},
     {"--altura-defecto", leealturadefecto, false, "metros"},
+    {"--suelo", leesuelo, false, "un ráster del terreno"},
+    {"--capa", leecapa, false, "el nombre de una capa"},
+    {"--crs", leecrs, false, "un sistema de coordenadas, como EPSG:25830"},
+    {"--altura-planta", leealturaplanta, false, "metros"},
+    {"--margen", leemargen, false, "metros"},
+    {"--ajusta", leeajusta, false, nullptr},
 };
 static const int32_t OPCIONES = sizeof(tablaopciones) / sizeof(tablaopciones[0]);
 static_assert(OPCIONES <= OPCIONES_MAXIMAS, "the option loop marks each option given");
@@ -188,7 +238,10 @@ static void ponedefectos()
     opciones.roto = -1;
     opciones.propiedadaltura = PROPIEDAD_DEFECTO;
     opciones.alturadefecto = ALTURA_DEFECTO;
-    conlatitud = conlongitud = connombre = conpropiedad = conalturadefecto = conzona = false;
+    opciones.alturaplanta = PLANTA_DEFECTO;
+    opciones.margen = -1;
+    conlatitud = conlongitud = connombre = conpropiedad = conalturadefecto = false;
+    conplanta = conmargen = conzona = false;
 }
 
 // A real site is named after its file, without folder or extension, when no --nombre is given;
@@ -196,14 +249,18 @@ static void ponedefectos()
 static void nombrasitio()
 {
     const char* fichero =
-        opciones.ficheroedificios ? opciones.ficheroedificios : opciones.ficheroalturas;
+        opciones.ficheroedificios
+            ? opciones.ficheroedificios
+            : (opciones.ficheroalturas ? opciones.ficheroalturas : opciones.ficherosuelo);
     const char* barra = std::strrchr(fichero, '/');
     const char* base = barra ? barra + 1 : fichero;
     const char* punto = std::strrchr(base, '.');
-    size_t largo = punto && punto > base ? (size_t)(punto - base) : std::strlen(base);
+    size_t largo = punto && punto > base ? static_cast<size_t>(punto - base) : std::strlen(base);
     bool ascii = largo > 0 && largo < LARGO_NOMBRE;
-    for (size_t i = 0; ascii && i < largo; i++)
-        ascii = (unsigned char)base[i] >= 0x20 && (unsigned char)base[i] < 0x7F;
+    for (size_t i = 0; ascii && i < largo; i++) {
+        unsigned char c = static_cast<unsigned char>(base[i]);
+        ascii = c >= 0x20 && c < 0x7F;
+    }
     if (!ascii) {
         std::strcpy(opciones.nombre, NOMBRE_SITIO);
         return;
@@ -212,17 +269,24 @@ static void nombrasitio()
     opciones.nombre[largo] = 0;
 }
 
-// The rules between options of a real site: its place must be given, and the options of one
-// input need that input.
+// The rules between options of a real site: latitude and longitude go together, and the
+// options of one input need that input. Whether a site without them can do without is known
+// once its input is read.
 static bool compruebasitio()
 {
-    bool real = opciones.ficheroalturas || opciones.ficheroedificios;
-    if (real && !(conlatitud && conlongitud))
-        return rechaza("un sitio real necesita ", "--latitud y --longitud");
-    if (!real && (opciones.escala > 0 || opciones.concentro))
-        return rechaza("--escala y --centro necesitan ", "--alturas o --edificios");
-    if (!opciones.ficheroedificios && (conpropiedad || conalturadefecto))
-        return rechaza("--propiedad-altura y --altura-defecto necesitan ", "--edificios");
+    bool real = opciones.ficheroalturas || opciones.ficheroedificios || opciones.ficherosuelo;
+    if (conlatitud != conlongitud) return rechaza("--latitud y --longitud ", "van juntas");
+    opciones.conlugar = conlatitud && conlongitud;
+    if (!real &&
+        (opciones.escala > 0 || opciones.concentro || opciones.ajusta || conmargen || opciones.crs))
+        return rechaza("--escala, --centro, --ajusta, --margen y --crs necesitan ",
+                       "--alturas, --suelo o --edificios");
+    if (!opciones.ficheroedificios &&
+        (conpropiedad || conalturadefecto || conplanta || opciones.capa))
+        return rechaza("--propiedad-altura, --altura-defecto, --altura-planta y --capa necesitan ",
+                       "--edificios");
+    if (opciones.ajusta && opciones.escala > 0)
+        return rechaza("--ajusta elige la escala: sobra ", "--escala");
     if (real && !connombre) nombrasitio();
     return true;
 }
@@ -270,12 +334,17 @@ void muestrauso(FILE* f)
                  "  --roto CLASE        fichero dañado: firma, tamano, tipo, tipo0, longitud00,\n"
                  "                      longitudcero, truncado:N, indice\n"
                  "  --sol AAAA-MM-DD    escribe 'orto H ocaso H elevacion G' de esa fecha\n"
-                 "Sitio real (con --latitud y --longitud obligatorias):\n"
-                 "  --alturas F.asc     modelo de superficie, rejilla ESRI ASCII en metros\n"
-                 "  --edificios F.json  huellas GeoJSON en metros, sobre suelo llano o sobre\n"
-                 "                      --alturas\n"
+                 "Sitio real (lo que GDAL lee; latitud y longitud, las del centro):\n"
+                 "  --alturas F         modelo de superficie (GeoTIFF, ESRI ASCII, VRT...)\n"
+                 "  --suelo F           modelo del terreno, bajo los edificios\n"
+                 "  --edificios F       huellas (GeoJSON, GeoPackage, Shapefile, OSM...)\n"
+                 "  --capa NOMBRE       capa de las huellas (la única, o la de polígonos)\n"
+                 "  --crs EPSG:N        sistema de coordenadas de entradas que no lo dicen\n"
                  "  --escala M          metros por píxel (la celda de --alturas; 0.5)\n"
-                 "  --centro X,Y        centro del modelo (el de la rejilla o de las huellas)\n"
+                 "  --ajusta            la escala que mete toda la entrada en el modelo\n"
+                 "  --centro X,Y        centro del modelo (el de la entrada)\n"
+                 "  --margen M          metros de vecinos cuyas sombras entran (hasta 300)\n"
                  "  --propiedad-altura P  propiedad con la altura de cada edificio (height)\n"
+                 "  --altura-planta M   altura de una planta, con building:levels (3)\n"
                  "  --altura-defecto M  altura de un edificio sin ella (10)\n");
 }
