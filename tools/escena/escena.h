@@ -16,7 +16,7 @@ enum : int32_t {
     LUZ_MAXIMA = 254,          // brightest light value inside the model
     HORA_PRIMERA = 1,          // hour 1 is the first one with a bit in the hour masks
     HORA_TOPE = 25,            // exclusive end of the hours of a day
-    PASO_MUESTRA = 10,         // minutes between the samples of the sun within a clock hour
+    PASO_MUESTRA = 5,          // minutes between the samples of the sun within a clock hour
     MUESTRAS_HORA = 60 / PASO_MUESTRA + 1,  // the hour's start, the samples within, its end
     MUESTRA_MEDIA = MUESTRAS_HORA / 2,      // the sample at the hour's middle
     PESO_MITAD = MUESTRAS_HORA - 1,         // half the weight of all samples, see pesomuestra
@@ -166,9 +166,26 @@ void muestraavance(const char* que, double fraccion);
 void acabaavance();
 // The frame of one clock hour (hora.cpp): a pixel is shaded when it is in shade for more than
 // half of the hour by the hour's samples (a sun under --altura-minima-sol is no sun); the light
-// of its lit pixels comes from the sun of the hour's middle.
+// of its lit pixels comes from the sun of the hour's middle. The model is swept at the hour's
+// start, middle and end; a pixel whose shade at the middle differs from both ends is sampled at
+// the others with rays through the heights the sweep reads.
 void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz);
 void olvidasombras();  // the model changed: no shade of an earlier sweep is kept
+
+// A ray from one pixel towards one sun through entorno (rayos.cpp): it steps one cell along the
+// sun's main axis and takes the sideways cell nearest it.
+struct Rayo {
+    bool sinsol;      // the sun is down or under the minimum: shade everywhere
+    bool porfilas;    // the main axis is the rows (north-south)
+    int32_t sentido;  // +1 or -1 along the main axis, towards the sun
+    int64_t lateral;  // sideways cells per step, in fixed point
+    float caida;      // metres the ray rises per step
+    int32_t pasos;    // steps after which no height of the field can reach it
+};
+bool sinsol(const Sol* sol, double minima);  // down, or under the minimum sun
+void preparacimas();                         // after entorno is closed, before any ray
+Rayo preparayo(const Sol* sol, double minima);
+bool rayosombra(const Rayo* r, int32_t x, int32_t y);  // the model's pixel x, row y from the top
 
 // File (fichero.cpp): the whole file in memory, of the model already built, and the broken
 // variants.

@@ -1,66 +1,109 @@
 // The frame of one clock hour: the shade of each sample of the hour weighed into a majority, the
-// light from the sun of the hour's middle. The end of an hour is the start of the next, so its
-// shade is kept and not swept twice.
+// light from the sun of the hour's middle. Sweeps of the whole model give the shade at the hour's
+// start, middle and end (the end of an hour is the start of the next, kept and not swept again).
+// When a pixel's shade at the middle is that of the start or of the end, its shade changes at
+// most once in the hour or comes and goes within one half of it, so that the middle decides as
+// the majority would. Only a pixel whose middle differs from both ends (a shadow or a gap of sun
+// passing over it) needs the samples in between: a ray from its centre towards each sun.
+#include <cmath>
 #include <cstring>
 
 #include "tools/escena/escena.h"
 
-static uint8_t peso[ALTO][ANCHO];      // weight of the samples at which each pixel is in shade
-static uint8_t muestra[ALTO][ANCHO];   // shade of the sample being added
-static uint8_t media[ALTO][ANCHO];     // shade of the middle sample, for ties
-static uint8_t mayoria[ALTO][ANCHO];   // shade of the hour
-static uint8_t guardada[ALTO][ANCHO];  // shade of the last sun swept, with that sun
-static Sol solguardado;
-static bool hayguardada;
+static uint8_t bufer[3][ALTO][ANCHO];
+static uint8_t (*inicio)[ANCHO] = bufer[0];  // shade at the hour's start
+static uint8_t (*media)[ANCHO] = bufer[1];   // at its middle
+static uint8_t (*fin)[ANCHO] = bufer[2];     // at its end
+static uint8_t mayoria[ALTO][ANCHO];         // shade of the hour
+static Sol solfin;                           // the sun of fin
+static bool hayfin;                          // fin holds the shade of solfin
 
 static bool mismosol(const Sol* a, const Sol* b)
 {
     return a->elevacion == b->elevacion && a->este == b->este && a->norte == b->norte;
 }
 
-// The shade of one sun into muestra: a sun under the minimum is no sun, the sun of the last
-// sweep is not swept again.
-static void sombrade(const Sol* sol, double minima)
+static void sombrade(const Sol* sol, double minima, uint8_t (*destino)[ANCHO])
 {
-    if (sol->elevacion < minima || sol->elevacion <= 0) {
-        std::memset(muestra, 1, sizeof(muestra));
-        return;
+    if (sinsol(sol, minima))
+        std::memset(destino, 1, sizeof(bufer[0]));
+    else
+        calculasombra(sol, destino);
+}
+
+// Samples on one side of the middle that share its shade, the shade taken as turning once
+// between the middle and that end of the hour (where it is known to differ): found by halving.
+static int32_t tramo(const Rayo* rayos, int32_t x, int32_t y, int32_t lado, bool m)
+{
+    int32_t dentro = 0, fuera = MUESTRA_MEDIA;  // offsets known to share it and not to
+    while (fuera - dentro > 1) {
+        int32_t k = (dentro + fuera) / 2;
+        if (rayosombra(&rayos[MUESTRA_MEDIA + lado * k], x, y) == m)
+            dentro = k;
+        else
+            fuera = k;
     }
-    if (hayguardada && mismosol(sol, &solguardado)) {
-        std::memcpy(muestra, guardada, sizeof(muestra));
-        return;
+    return dentro;
+}
+
+// A pixel whose shade at the middle differs from both ends. With the middle weighing 2, each
+// inner sample 2 and the ends 1, the middle's shade holds for more than half of the hour, or for
+// half and wins the tie, when the inner samples that share it number MUESTRA_MEDIA - 1 or more:
+// those before the middle are counted, and one ray after it says whether enough follow.
+static bool decidepixel(const Rayo* rayos, int32_t x, int32_t y)
+{
+    bool m = media[y][x] != 0;
+    int32_t falta = MUESTRA_MEDIA - 1 - tramo(rayos, x, y, -1, m);
+    bool gana = falta <= 0 || rayosombra(&rayos[MUESTRA_MEDIA + falta], x, y) == m;
+    return gana == m;
+}
+
+int32_t pixelesdudosos;  // pixels of the last hour that took rays
+
+static void decidemayoria(const Hora* h, double minima)
+{
+    static Rayo rayos[MUESTRAS_HORA];
+    bool preparados = false;
+    pixelesdudosos = 0;
+    for (int32_t y = 0; y < ALTO; y++) {
+        for (int32_t x = 0; x < ANCHO; x++) {
+            uint8_t m = media[y][x];
+            if (inicio[y][x] == m || fin[y][x] == m) {
+                mayoria[y][x] = m;
+                continue;
+            }
+            if (!preparados) {
+                for (int32_t j = 0; j < MUESTRAS_HORA; j++)
+                    rayos[j] = preparayo(&h->sol[j], minima);
+                preparados = true;
+            }
+            pixelesdudosos++;
+            mayoria[y][x] = decidepixel(rayos, x, y);
+        }
     }
-    calculasombra(sol, muestra);
-    std::memcpy(guardada, muestra, sizeof(guardada));
-    solguardado = *sol;
-    hayguardada = true;
 }
 
-static void sumamuestra(uint8_t p)
+void olvidasombras()
 {
-    uint8_t* suma = &peso[0][0];
-    const uint8_t* s = &muestra[0][0];
-    for (int32_t k = 0; k < PIXELES; k++) suma[k] = static_cast<uint8_t>(suma[k] + s[k] * p);
+    hayfin = false;
+    preparacimas();
 }
-
-static void decidemayoria()
-{
-    const uint8_t* suma = &peso[0][0];
-    const uint8_t* m = &media[0][0];
-    uint8_t* r = &mayoria[0][0];
-    for (int32_t k = 0; k < PIXELES; k++) r[k] = ganamayoria(suma[k], m[k] != 0);
-}
-
-void olvidasombras() { hayguardada = false; }
 
 void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz)
 {
-    std::memset(peso, 0, sizeof(peso));
-    for (int32_t j = 0; j < MUESTRAS_HORA; j++) {
-        sombrade(&h->sol[j], op->alturaminima);
-        sumamuestra(static_cast<uint8_t>(pesomuestra(j)));
-        if (j == MUESTRA_MEDIA) std::memcpy(media, muestra, sizeof(media));
+    const Sol* primero = &h->sol[0];
+    const Sol* ultimo = &h->sol[MUESTRAS_HORA - 1];
+    if (hayfin && mismosol(primero, &solfin)) {
+        uint8_t(*t)[ANCHO] = inicio;
+        inicio = fin;
+        fin = t;
+    } else {
+        sombrade(primero, op->alturaminima, inicio);
     }
-    decidemayoria();
+    sombrade(&h->sol[MUESTRA_MEDIA], op->alturaminima, media);
+    sombrade(ultimo, op->alturaminima, fin);
+    solfin = *ultimo;
+    hayfin = true;
+    decidemayoria(h, op->alturaminima);
     pintacuadro(&h->sol[MUESTRA_MEDIA], mayoria, op->umbral, luz);
 }
