@@ -14,7 +14,7 @@
 #include <vector>
 
 static const double SUELO_BANCO = 655.0;  // metres above the sea of the benchmark's ground
-static const double PLAZO_ESTUDIO = 5.0;  // seconds on one core the whole study may take
+static const double PLAZO_ESTUDIO = 1.5;  // seconds on one core the whole study may take
 
 // A surface model of 800 x 600 cells of 0.5 m: the synthetic district's heights on a plateau,
 // NODATA where the district has none, written once per run.

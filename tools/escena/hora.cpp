@@ -32,10 +32,12 @@ static void sombrade(const Sol* sol, double minima, uint8_t (*destino)[ANCHO])
 }
 
 // Samples on one side of the middle that share its shade, the shade taken as turning once
-// between the middle and that end of the hour (where it is known to differ): found by halving.
+// between the middle and that end of the hour (where it is known to differ): the next sample
+// first, since most shadows that pass over a pixel pass quickly, then by halving.
 static int32_t tramo(const Rayo* rayos, int32_t x, int32_t y, int32_t lado, bool m)
 {
-    int32_t dentro = 0, fuera = MUESTRA_MEDIA;  // offsets known to share it and not to
+    if (rayosombra(&rayos[MUESTRA_MEDIA + lado], x, y) != m) return 0;
+    int32_t dentro = 1, fuera = MUESTRA_MEDIA;  // offsets known to share it and not to
     while (fuera - dentro > 1) {
         int32_t k = (dentro + fuera) / 2;
         if (rayosombra(&rayos[MUESTRA_MEDIA + lado * k], x, y) == m)
@@ -58,28 +60,29 @@ static bool decidepixel(const Rayo* rayos, int32_t x, int32_t y)
     return gana == m;
 }
 
-int32_t pixelesdudosos;  // pixels of the last hour that took rays
+static const int32_t TROZO = 8;  // pixels compared at once, as one 64-bit word
 
+// The middle's shade, but where it differs from both ends: words of pixels without any such
+// pixel are passed over whole.
 static void decidemayoria(const Hora* h, double minima)
 {
     static Rayo rayos[MUESTRAS_HORA];
     bool preparados = false;
-    pixelesdudosos = 0;
-    for (int32_t y = 0; y < ALTO; y++) {
-        for (int32_t x = 0; x < ANCHO; x++) {
-            uint8_t m = media[y][x];
-            if (inicio[y][x] == m || fin[y][x] == m) {
-                mayoria[y][x] = m;
-                continue;
-            }
-            if (!preparados) {
-                for (int32_t j = 0; j < MUESTRAS_HORA; j++)
-                    rayos[j] = preparayo(&h->sol[j], minima);
-                preparados = true;
-            }
-            pixelesdudosos++;
-            mayoria[y][x] = decidepixel(rayos, x, y);
+    std::memcpy(mayoria, media, sizeof(mayoria));
+    const uint8_t *pi = &inicio[0][0], *pm = &media[0][0], *pf = &fin[0][0];
+    for (int32_t k = 0; k < PIXELES; k += TROZO) {
+        uint64_t i, m, f;
+        std::memcpy(&i, pi + k, sizeof(i));
+        std::memcpy(&m, pm + k, sizeof(m));
+        std::memcpy(&f, pf + k, sizeof(f));
+        if (((i ^ m) & (f ^ m)) == 0) continue;
+        if (!preparados) {
+            for (int32_t j = 0; j < MUESTRAS_HORA; j++) rayos[j] = preparayo(&h->sol[j], minima);
+            preparados = true;
         }
+        for (int32_t p = k; p < k + TROZO; p++)
+            if (pi[p] != pm[p] && pf[p] != pm[p])
+                mayoria[p / ANCHO][p % ANCHO] = decidepixel(rayos, p % ANCHO, p / ANCHO);
     }
 }
 

@@ -9,6 +9,7 @@ static const double JD_J2000 = 2451545.0;                // Julian day of 2000-0
 static const double REFRACCION_MINUTOS = 1.02;           // Saemundsson's factor, arc minutes
 static const double ELEVACION_REFRACCION_MINIMA = -1.0;  // degrees, see refracta
 static const int32_t HORA_MEDIODIA = 12;
+static const double MEDIA_HORA = 0.5;
 
 const int32_t diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 int32_t diacuadros[MESES][DIAS];
@@ -81,7 +82,7 @@ Sol calculasolut(int32_t anio, int32_t mes, int32_t dia, double ut, const Lugar*
 Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar* lugar)
 {
     double entera = std::floor(hora);
-    double ut = horautc(lugar, anio, mes, dia, (int32_t)entera) + (hora - entera);
+    double ut = horautc(lugar, anio, mes, dia, static_cast<int32_t>(entera)) + (hora - entera);
     return calculasolut(anio, mes, dia, ut, lugar);
 }
 
@@ -121,12 +122,21 @@ bool ganamayoria(int32_t peso, bool enmedio)
 }
 
 // The sun is up for more than half of the hour, by its samples.
-static bool horaconsol(const Hora* h)
+// As for the shade of a pixel, the middle decides when it agrees with either end; the samples in
+// between are needed only when the sun is up at the middle alone or down at the middle alone.
+static bool horaconsol(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar)
 {
+    double inicio = horautc(lugar, anio, mes, dia, hora);
+    bool medio = calculasolut(anio, mes, dia, inicio + MEDIA_HORA, lugar).elevacion > 0;
+    bool empieza = calculasolut(anio, mes, dia, inicio, lugar).elevacion > 0;
+    bool acaba = calculasolut(anio, mes, dia, inicio + 2 * MEDIA_HORA, lugar).elevacion > 0;
+    if (empieza == medio || acaba == medio) return medio;
+    Hora h;
+    calculahora(anio, mes, dia, hora, lugar, &h);
     int32_t peso = 0;
     for (int32_t j = 0; j < MUESTRAS_HORA; j++)
-        if (h->sol[j].elevacion > 0) peso += pesomuestra(j);
-    return ganamayoria(peso, h->sol[MUESTRA_MEDIA].elevacion > 0);
+        if (h.sol[j].elevacion > 0) peso += pesomuestra(j);
+    return ganamayoria(peso, medio);
 }
 
 static int32_t acota(int32_t v, int32_t menor, int32_t mayor)
@@ -143,9 +153,7 @@ Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* luga
 {
     int32_t primera = 0, ultima = 0;
     for (int32_t hora = HORA_PRIMERA; hora < HORA_TOPE; hora++) {
-        Hora h;
-        calculahora(anio, mes, dia, hora, lugar, &h);
-        if (!horaconsol(&h)) continue;
+        if (!horaconsol(anio, mes, dia, hora, lugar)) continue;
         if (!primera) primera = hora;
         ultima = hora;
     }
@@ -156,7 +164,7 @@ Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* luga
         return j;
     }
     double reloj = mediodiaut(anio, mes, dia, lugar) - horautc(lugar, anio, mes, dia, 0);
-    j.primera = acota((int32_t)std::floor(reloj), HORA_PRIMERA, HORA_TOPE - 1);
+    j.primera = acota(static_cast<int32_t>(std::floor(reloj)), HORA_PRIMERA, HORA_TOPE - 1);
     j.horas = 1;
     return j;
 }
