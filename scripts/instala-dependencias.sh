@@ -15,7 +15,7 @@ paquetes_run=(
 paquetes_test=(
   xvfb x11-utils xdotool imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-ephem python3-numpy clang-format gdal-bin
+  python3 python3-ephem python3-numpy python3-gdal clang-format gdal-bin
   man-db groff-base libglib2.0-bin
   libreoffice-calc-nogui
 )

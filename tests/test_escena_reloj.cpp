@@ -189,6 +189,12 @@ TEST(EscenaReloj, BadTimeOptionsShowTheUsage)
         "--altura-minima-sol -1",
         "--zona 1 --zona-horaria Europe/Madrid",
         "--zona-horaria ''",
+        "--fecha 2025-06-21",
+        "--minutos m.tif",
+        "--paso 5",
+        "--fecha 2025-06-31 --minutos m.tif",
+        "--fecha 2025-06-21 --minutos m.tif --paso 0",
+        "--fecha 2025-06-21 --minutos m.tif --paso 61",
     };
     for (const char* caso : casos) {
         Salida s = ejecuta(std::string(caso) + " " + ruta("mal.olu"));
@@ -200,6 +206,19 @@ TEST(EscenaReloj, BadTimeOptionsShowTheUsage)
     EXPECT_EQ(s.codigo, 2);
     EXPECT_NE(s.texto.find("SOURCE_DATE_EPOCH no válido: ayer"), std::string::npos) << s.texto;
     EXPECT_FALSE(std::filesystem::exists(ruta("mal.olu")));
+}
+
+// An exact day whose GeoTIFF cannot be written: exit 1, and neither it nor the scene is left.
+TEST(EscenaReloj, AnUnwritableDayLeavesNothing)
+{
+    const std::string tif = ruta("no/hay/carpeta.tif");
+    for (const std::string& escena : {std::string(""), ruta("dia.olu")}) {
+        Salida s =
+            ejecuta("--meses 6 --dias 21 --fecha 2025-06-21 --minutos " + tif + " " + escena);
+        EXPECT_EQ(s.codigo, 1) << escena << ": " << s.texto;
+        EXPECT_NE(s.texto.find("no se pudo escribir " + tif), std::string::npos) << s.texto;
+        EXPECT_FALSE(std::filesystem::exists(ruta("dia.olu")));
+    }
 }
 
 }  // namespace

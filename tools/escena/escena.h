@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "scene/fichero.h"
@@ -93,6 +94,9 @@ struct Opciones {
     double alturadefecto;          // --altura-defecto, metres
     int32_t anio;                  // --anio, the year whose sun the scene shows
     double alturaminima;           // --altura-minima-sol: a lower sun (degrees) is no sun
+    const char* ficherominutos;    // --minutos: GeoTIFF of the sunlit minutes of --fecha
+    int32_t fechaanio, fechames, fechadia;  // --fecha
+    int32_t paso;                           // --paso, minutes between the day's samples
 };
 
 extern Opciones opciones;             // the options of this run
@@ -150,6 +154,9 @@ bool construyesitio(Opciones* op);
 extern char resumensitio[512];  // what the summary line adds about a real site
 // Beside the scene of a real site: its world file and .prj; false when they cannot be written.
 bool guardasitio(const char* escena);
+// The model window of a real site: GDAL's geotransform and its coordinate system as WKT (empty
+// when unknown); false when the system cannot be written out.
+bool georreferenciasitio(double transformada[6], std::string* wkt);
 // Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
 // field the shadows come from; entornodelmodelo() does it for a model without neighbours.
 void cierraentorno(int32_t margen);
@@ -171,6 +178,12 @@ void acabaavance();
 // the others with rays through the heights the sweep reads.
 void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz);
 void olvidasombras();  // the model changed: no shade of an earlier sweep is kept
+
+// One exact day (dia.cpp): per pixel, the sunlit minutes of --fecha at --paso and the longest
+// sunlit run (outside the model 65535); guardaminutos writes them to --minutos, with the site's
+// georeference when it has one, and is false when the file cannot be written.
+void calculadia(const Opciones* op, std::vector<uint16_t>* minutos, std::vector<uint16_t>* racha);
+bool guardaminutos(const Opciones* op, bool georreferenciado);
 
 // A ray from one pixel towards one sun through entorno (rayos.cpp): it steps one cell along the
 // sun's main axis and takes the sideways cell nearest it.

@@ -50,6 +50,31 @@ static bool construye(Opciones* op)
     return true;
 }
 
+// The scene and, for a real site, its georeference: the exit status.
+static int escribeescena(const Opciones* op)
+{
+    std::vector<uint8_t> fichero;
+    componefichero(op, &fichero);
+    if (op->roto >= 0 && !rompefichero(op->roto, op->parametroroto, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
+        muestrauso(stderr);
+        return EXIT_USO;
+    }
+    if (!guardafichero(op->salida, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", op->salida);
+        return EXIT_ESCRITURA;
+    }
+    // The georeference goes with the scene or not at all.
+    if (essitio(op) && !guardasitio(op->salida)) {
+        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir la georreferencia de %s\n",
+                     op->salida);
+        std::remove(op->salida);
+        return EXIT_ESCRITURA;
+    }
+    resume(op, &fichero);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
@@ -67,24 +92,17 @@ int main(int argc, char** argv)
     if (!preparareloj(&opciones.lugar)) return EXIT_USO;
     if (opciones.consol) return imprimesol(&opciones);
     if (!construye(&opciones)) return EXIT_USO;
-    std::vector<uint8_t> fichero;
-    componefichero(&opciones, &fichero);
-    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso(stderr);
-        return EXIT_USO;
-    }
-    if (!guardafichero(opciones.salida, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
+    if (opciones.ficherominutos && !guardaminutos(&opciones, essitio(&opciones))) {
+        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n",
+                     opciones.ficherominutos);
         return EXIT_ESCRITURA;
     }
-    // The georeference goes with the scene or not at all.
-    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir la georreferencia de %s\n",
-                     opciones.salida);
-        std::remove(opciones.salida);
-        return EXIT_ESCRITURA;
+    if (!opciones.salida) {
+        std::printf("%s: %04d-%02d-%02d, cada %d minutos\n", opciones.ficherominutos,
+                    opciones.fechaanio, opciones.fechames, opciones.fechadia, opciones.paso);
+        return 0;
     }
-    resume(&opciones, &fichero);
-    return 0;
+    int codigo = escribeescena(&opciones);
+    if (codigo != 0 && opciones.ficherominutos) std::remove(opciones.ficherominutos);
+    return codigo;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <cpl_conv.h>
+
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
@@ -248,3 +250,16 @@ bool construyesitio(Opciones* op)
 }
 
 bool guardasitio(const char* escena) { return guardageorreferencia(escena, &marco, &sistema); }
+
+bool georreferenciasitio(double transformada[6], std::string* wkt)
+{
+    const double t[6] = {marco.oeste, marco.escala, 0, marco.norte, 0, -marco.escala};
+    std::copy(t, t + 6, transformada);
+    wkt->clear();
+    if (sistema.IsEmpty()) return true;
+    char* texto = nullptr;
+    bool bien = sistema.exportToWkt(&texto) == OGRERR_NONE && texto;
+    if (bien) *wkt = texto;
+    CPLFree(texto);
+    return bien;
+}
