@@ -9,6 +9,7 @@
 #include <cpl_string.h>
 #include <gdal.h>
 
+#include "platform/salida.h"
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
@@ -60,21 +61,20 @@ static bool escribebanda(GDALDatasetH d, int32_t n, const std::vector<uint16_t>*
                         ANCHO, ALTO, GDT_UInt16, 0, 0) == CE_None;
 }
 
-// Written under a temporary name beside it and renamed once whole, so that a failed run leaves
-// nothing; a synthetic scene, without a georeference, stays in model pixels.
+// Written into a temporary beside it that is renamed once whole, so that a failed run leaves
+// what was there; a synthetic scene, without a georeference, stays in model pixels.
 static bool escribetiff(const char* nombre, const std::vector<uint16_t>* minutos,
                         const std::vector<uint16_t>* racha, bool georreferenciado)
 {
     preparagdal();
     GDALDriverH tiff = GDALGetDriverByName("GTiff");
-    if (!tiff) return false;
-    std::string temporal = std::string(nombre) + ".parcial";
+    SalidaSegura salida;
+    if (!tiff || abresalida(&salida, nombre) != SALIDA_ABIERTA) return false;
     char** opciones = CSLSetNameValue(nullptr, "COMPRESS", "DEFLATE");
-    GDALDatasetH d = GDALCreate(tiff, temporal.c_str(), ANCHO, ALTO, 2, GDT_UInt16, opciones);
+    GDALDatasetH d = GDALCreate(tiff, salida.temporal, ANCHO, ALTO, 2, GDT_UInt16, opciones);
     CSLDestroy(opciones);
-    if (!d) return false;
-    bool bien = true;
-    if (georreferenciado) {
+    bool bien = d != nullptr;
+    if (bien && georreferenciado) {
         double transformada[6];
         std::string wkt;
         bien = georreferenciasitio(transformada, &wkt) &&
@@ -82,9 +82,9 @@ static bool escribetiff(const char* nombre, const std::vector<uint16_t>* minutos
                (wkt.empty() || GDALSetProjection(d, wkt.c_str()) == CE_None);
     }
     bien = bien && escribebanda(d, 0, minutos) && escribebanda(d, 1, racha);
-    GDALClose(d);
-    if (bien && std::rename(temporal.c_str(), nombre) == 0) return true;
-    std::remove(temporal.c_str());
+    if (d) GDALClose(d);
+    if (bien && terminasalida(&salida)) return true;
+    descartasalida(&salida);
     return false;
 }
 

@@ -1,7 +1,11 @@
 // ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
-// broken one for the loader's tests), or prints the sun of one date with --sol.
+// broken one for the loader's tests), the GeoTIFF of one exact day with --minutos, or prints
+// the sun of one date with --sol.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/salida.h"
 #include "tools/escena/escena.h"
 
 static const int EXIT_USO = 2;
@@ -15,12 +19,66 @@ static int imprimesol(const Opciones* op)
     return 0;
 }
 
-static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+static const char* const PROGRAMA = "ombralumina-escena";
+
+static void fallaescritura(const char* nombre, const char* motivo)
+{
+    std::fprintf(stderr, "%s: no se pudo escribir %s: %s\n", PROGRAMA, nombre,
+                 motivo ? motivo : std::strerror(errno));
+}
+
+static bool escribebytes(const char* nombre, const std::vector<uint8_t>* fichero)
 {
     FILE* f = std::fopen(nombre, "wb");
     if (!f) return false;
     bool bien = std::fwrite(fichero->data(), 1, fichero->size(), f) == fichero->size();
-    return std::fclose(f) == 0 && bien;
+    int e = errno;
+    bien = std::fclose(f) == 0 && bien;
+    if (!bien && errno == 0) errno = e;
+    return bien;
+}
+
+static SalidaSegura salida;  // the scene's temporary, made before the long work
+
+// A temporary beside the scene, so that a failed write leaves what was there; never through
+// a link or into a device. Made first, so that a name that cannot be written costs no work.
+static bool abreescena(const char* nombre)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(&salida, nombre);
+    if (estado == SALIDA_ABIERTA) return true;
+    fallaescritura(nombre, motivosalida(estado));
+    return false;
+}
+
+static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+{
+    errno = 0;
+    if (escribebytes(salida.temporal, fichero) && terminasalida(&salida)) return true;
+    int e = errno != 0 ? errno : EIO;
+    descartasalida(&salida);
+    errno = e;
+    fallaescritura(nombre, nullptr);
+    return false;
+}
+
+// The scene and the day's GeoTIFF must not take the place of the model they are made from.
+static bool salidaesentrada(const Opciones* op)
+{
+    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios, op->ficherosuelo}) {
+        for (const char* hecho : {op->salida, op->ficherominutos}) {
+            if (!entrada || !hecho || !mismoarchivo(entrada, hecho)) continue;
+            std::fprintf(stderr, "%s: la salida %s es el archivo de entrada %s\n", PROGRAMA, hecho,
+                         entrada);
+            return true;
+        }
+    }
+    if (op->salida && op->ficherominutos && mismoarchivo(op->salida, op->ficherominutos)) {
+        std::fprintf(stderr, "%s: la escena y --minutos son el mismo archivo: %s\n", PROGRAMA,
+                     op->salida);
+        return true;
+    }
+    return false;
 }
 
 static bool essitio(const Opciones* op)
@@ -50,28 +108,44 @@ static bool construye(Opciones* op)
     return true;
 }
 
-// The scene and, for a real site, its georeference: the exit status.
-static int escribeescena(const Opciones* op)
+static bool diaescrito;  // this run wrote the exact day's GeoTIFF
+
+// The exact day's GeoTIFF, when asked for; false, with its message, when it cannot be written.
+static bool guardadia(const Opciones* op)
 {
+    if (!op->ficherominutos) return true;
+    errno = 0;
+    diaescrito = guardaminutos(op, essitio(op));
+    if (diaescrito) return true;
+    fallaescritura(op->ficherominutos, nullptr);
+    return false;
+}
+
+// The model, the file and its writing; the exit code.
+static int construyeyguarda()
+{
+    if (!construye(&opciones)) return EXIT_USO;
+    if (!guardadia(&opciones)) return EXIT_ESCRITURA;
+    if (!opciones.salida) {
+        std::printf("%s: %04d-%02d-%02d, cada %d minutos\n", opciones.ficherominutos,
+                    opciones.fechaanio, opciones.fechames, opciones.fechadia, opciones.paso);
+        return 0;
+    }
     std::vector<uint8_t> fichero;
-    componefichero(op, &fichero);
-    if (op->roto >= 0 && !rompefichero(op->roto, op->parametroroto, &fichero)) {
+    componefichero(&opciones, &fichero);
+    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
         std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
         muestrauso(stderr);
         return EXIT_USO;
     }
-    if (!guardafichero(op->salida, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", op->salida);
-        return EXIT_ESCRITURA;
-    }
+    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
     // The georeference goes with the scene or not at all.
-    if (essitio(op) && !guardasitio(op->salida)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir la georreferencia de %s\n",
-                     op->salida);
-        std::remove(op->salida);
+    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
+        fallaescritura(opciones.salida, "su georreferencia");
+        std::remove(opciones.salida);
         return EXIT_ESCRITURA;
     }
-    resume(op, &fichero);
+    resume(&opciones, &fichero);
     return 0;
 }
 
@@ -91,18 +165,12 @@ int main(int argc, char** argv)
     }
     if (!preparareloj(&opciones.lugar)) return EXIT_USO;
     if (opciones.consol) return imprimesol(&opciones);
-    if (!construye(&opciones)) return EXIT_USO;
-    if (opciones.ficherominutos && !guardaminutos(&opciones, essitio(&opciones))) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n",
-                     opciones.ficherominutos);
-        return EXIT_ESCRITURA;
+    if (salidaesentrada(&opciones)) return EXIT_USO;
+    if (opciones.salida && !abreescena(opciones.salida)) return EXIT_ESCRITURA;
+    int codigo = construyeyguarda();
+    if (codigo != 0) {
+        if (opciones.salida) descartasalida(&salida);
+        if (diaescrito) std::remove(opciones.ficherominutos);
     }
-    if (!opciones.salida) {
-        std::printf("%s: %04d-%02d-%02d, cada %d minutos\n", opciones.ficherominutos,
-                    opciones.fechaanio, opciones.fechames, opciones.fechadia, opciones.paso);
-        return 0;
-    }
-    int codigo = escribeescena(&opciones);
-    if (codigo != 0 && opciones.ficherominutos) std::remove(opciones.ficherominutos);
     return codigo;
 }

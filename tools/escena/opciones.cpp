@@ -325,6 +325,12 @@ bool leeopciones(int argc, char** argv)
     case LEIDAS: break;
     }
     if (!opciones.diaref) opciones.diaref = primerdia;
+    // A reference day without frames would be counted by the viewer yet have nothing to show.
+    if (!opciones.dias[opciones.diaref - 1]) {
+        char dia[16];
+        std::snprintf(dia, sizeof dia, "%d", int(opciones.diaref));
+        return rechaza("--diaref no es uno de los días de --dias: ", dia);
+    }
     if (conzona && opciones.lugar.zonahoraria)
         return rechaza("sobra una de las dos: ", "--zona o --zona-horaria");
     if (!opciones.anio && !aniodefecto(&opciones.anio)) return false;
