@@ -6,7 +6,8 @@ GDAL's Python bindings.
   the wall below its top, within one step;
 - that point, in shade around noon, has as its longest sunlit run the longer of its morning
   and its afternoon, within one step;
-- the GeoTIFF has the site's coordinate system and the model window's corner and cell size.
+- the GeoTIFF has the site's coordinate system and the model window's corner and cell size;
+  a synthetic district's has none, and NODATA on its field of "outside".
 Usage: minutos_dia.py PATH/TO/ombralumina-escena"""
 import datetime
 import json
@@ -157,6 +158,14 @@ def main():
                     fallos.append(caso)
                 if fecha.month == 12 and (len(tramos) != 2 or medido >= abierto - 60):
                     fallos.append("el muro no sombrea el mediodía: " + caso)
+        sintetico = os.path.join(carpeta, "barrio.tif")
+        subprocess.run([programa, "--fecha", "2025-06-21", "--minutos", sintetico], check=True,
+                       capture_output=True)
+        d = gdal.Open(sintetico)
+        esquina = int(d.GetRasterBand(1).ReadAsArray()[0, 0])
+        print(f"barrio: sistema '{d.GetProjection()}', esquina {esquina}")
+        if d.GetProjection() or esquina != SIN_DATO:
+            fallos.append(f"barrio sintético: sistema '{d.GetProjection()}', esquina {esquina}")
     for f in fallos:
         print("FALLO", f)
     return 1 if fallos else 0

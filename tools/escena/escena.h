@@ -54,11 +54,9 @@ struct Sol {
     double norte;
 };
 
-// The suns of one clock hour: at its start, every PASO_MUESTRA minutes, at its end; instants in
-// hours of UT from 0:00 UT of the hour's date.
+// The suns of one clock hour: at its start, every PASO_MUESTRA minutes, at its end.
 struct Hora {
     Sol sol[MUESTRAS_HORA];
-    double ut[MUESTRAS_HORA];
 };
 
 // Options of the command line, with their defaults once leeopciones has run.

@@ -108,10 +108,8 @@ double elevacionmediodia(int32_t anio, int32_t mes, int32_t dia, const Lugar* lu
 void calculahora(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar, Hora* h)
 {
     double inicio = horautc(lugar, anio, mes, dia, hora);
-    for (int32_t j = 0; j < MUESTRAS_HORA; j++) {
-        h->ut[j] = inicio + j * PASO_MUESTRA / 60.0;
-        h->sol[j] = calculasolut(anio, mes, dia, h->ut[j], lugar);
-    }
+    for (int32_t j = 0; j < MUESTRAS_HORA; j++)
+        h->sol[j] = calculasolut(anio, mes, dia, inicio + j * PASO_MUESTRA / 60.0, lugar);
 }
 
 int32_t pesomuestra(int32_t j) { return j == 0 || j == MUESTRAS_HORA - 1 ? 1 : 2; }
@@ -121,9 +119,9 @@ bool ganamayoria(int32_t peso, bool enmedio)
     return peso > PESO_MITAD || (peso == PESO_MITAD && enmedio);
 }
 
-// The sun is up for more than half of the hour, by its samples.
-// As for the shade of a pixel, the middle decides when it agrees with either end; the samples in
-// between are needed only when the sun is up at the middle alone or down at the middle alone.
+// The sun is up for more than half of the hour, by its samples. As for the shade of a pixel, the
+// middle decides when it agrees with either end; the samples in between are needed only when
+// the sun is up at the middle alone or down at the middle alone.
 static bool horaconsol(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar)
 {
     double inicio = horautc(lugar, anio, mes, dia, hora);
