@@ -47,8 +47,8 @@ static void ordentradicional(OGRSpatialReference* s)
     s->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);  // x = easting or longitude
 }
 
-bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference* hacia,
-                     double* x, double* y)
+bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference* hacia, double* x,
+                     double* y)
 {
     if (desde->IsEmpty() || hacia->IsEmpty() || desde->IsSame(hacia)) return true;
     OGRCoordinateTransformation* t = OGRCreateCoordinateTransformation(desde, hacia);
@@ -127,8 +127,8 @@ bool guardageorreferencia(const char* escena, const Marco* m, const OGRSpatialRe
 {
     std::string base = sinextension(escena);
     char texto[256];
-    std::snprintf(texto, sizeof(texto), "%.10g\n0\n0\n%.10g\n%.10f\n%.10f\n", m->escala,
-                  -m->escala, m->oeste + m->escala / 2, m->norte - m->escala / 2);
+    std::snprintf(texto, sizeof(texto), "%.10g\n0\n0\n%.10g\n%.10f\n%.10f\n", m->escala, -m->escala,
+                  m->oeste + m->escala / 2, m->norte - m->escala / 2);
     if (!escribetexto(base + ".wld", texto)) return false;
     if (sistema->IsEmpty()) return true;
     char* wkt = nullptr;  // WKT1 with the EPSG authority, which GDAL and PROJ read back whole

@@ -232,8 +232,7 @@ static bool etiquetaedificios(OGRLayer* l)
     return d->GetFieldIndex(CLAVE_EDIFICIO) >= 0 || d->GetFieldIndex(CAMPO_OSM) >= 0;
 }
 
-static bool leecapa(const char* fichero, OGRLayer* l, const char* crs, const Alturas* a,
-                    Huellas* h)
+static bool leecapa(const char* fichero, OGRLayer* l, const char* crs, const Alturas* a, Huellas* h)
 {
     h->sistema.Clear();
     if (crs)
@@ -291,8 +290,7 @@ static bool compruebagrados(const char* nombre, const Huellas* h)
                           h->oeste, h->sur);
 }
 
-bool leehuellas(const char* nombre, const char* capa, const char* crs, const Alturas* a,
-                Huellas* h)
+bool leehuellas(const char* nombre, const char* capa, const char* crs, const Alturas* a, Huellas* h)
 {
     preparagdal();
     h->poligonos.clear();
@@ -317,8 +315,9 @@ bool situahuellas(const char* nombre, const OGRSpatialReference* sistema, Huella
 {
     if (h->sistema.IsEmpty() || sistema->IsEmpty() || h->sistema.IsSame(sistema)) return true;
     OGRCoordinateTransformation* t = OGRCreateCoordinateTransformation(&h->sistema, sistema);
-    if (!t) return rechazaentrada(nombre, "PROJ no puede llevarlo al sistema del modelo: %s",
-                                  errorgdal());
+    if (!t)
+        return rechazaentrada(nombre, "PROJ no puede llevarlo al sistema del modelo: %s",
+                              errorgdal());
     bool bien = true;
     std::vector<double> xs, ys;
     for (Poligono& p : h->poligonos) {

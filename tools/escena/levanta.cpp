@@ -156,7 +156,8 @@ static void pintaplanositio()
                 plano[y][x] = GRIS_FUERA;
                 continue;
             }
-            int32_t gris = GRIS_BAJO + static_cast<int32_t>(std::lround((alturas[y][x] - menor) * paso));
+            int32_t gris =
+                GRIS_BAJO + static_cast<int32_t>(std::lround((alturas[y][x] - menor) * paso));
             if (esmuro(x, y)) gris -= TRAZO_MURO;
             plano[y][x] = static_cast<uint8_t>(gris);
         }
@@ -178,8 +179,8 @@ void asientaentorno(const Marco* m)
             entorno[y][x] = std::isnan(entorno[y][x]) ? 0.0f : entorno[y][x] - menor;
     for (int32_t y = 0; y < ALTO; y++)
         for (int32_t x = 0; x < ANCHO; x++)
-            alturas[y][x] = clases[y][x] == CLASE_FUERA ? 0.0f
-                                                        : entorno[MARGEN_MAXIMO + y][MARGEN_MAXIMO + x];
+            alturas[y][x] =
+                clases[y][x] == CLASE_FUERA ? 0.0f : entorno[MARGEN_MAXIMO + y][MARGEN_MAXIMO + x];
     pintaplanositio();
     cierraentorno(m->margen);
 }

@@ -16,9 +16,9 @@ static const double ZONA_MAXIMA = 14.0;
 static const char* const PROPIEDAD_DEFECTO = "height";
 static const double ALTURA_DEFECTO = 10.0;  // metres of a footprint without its height
 static const double ALTURA_MAXIMA = 1000.0;
-static const double PLANTA_DEFECTO = 3.0;   // metres of one building level
-static const double PLANTA_MAXIMA = 100.0;  // metres of one level, at most
-static const double MARGEN_MAXIMO_M = 100000.0;  // metres of --margen, at most
+static const double PLANTA_DEFECTO = 3.0;                            // metres of one building level
+static const double PLANTA_MAXIMA = 100.0;                           // metres of one level, at most
+static const double MARGEN_MAXIMO_M = 100000.0;                      // metres of --margen, at most
 static const double ESCALA_MINIMA = 0.001, ESCALA_MAXIMA = 10000.0;  // metres per pixel
 static const double COORDENADA_MAXIMA = 1e12;       // farthest map coordinate of --centro
 static const char* const NOMBRE_SITIO = "Estudio";  // a real site whose file name is not ASCII
@@ -225,10 +225,10 @@ static void ponedefectos()
 // the name field is Windows-1252, so a name that is not plain ASCII gives way to a fixed one.
 static void nombrasitio()
 {
-    const char* fichero = opciones.ficheroedificios
-                              ? opciones.ficheroedificios
-                              : (opciones.ficheroalturas ? opciones.ficheroalturas
-                                                         : opciones.ficherosuelo);
+    const char* fichero =
+        opciones.ficheroedificios
+            ? opciones.ficheroedificios
+            : (opciones.ficheroalturas ? opciones.ficheroalturas : opciones.ficherosuelo);
     const char* barra = std::strrchr(fichero, '/');
     const char* base = barra ? barra + 1 : fichero;
     const char* punto = std::strrchr(base, '.');
@@ -254,8 +254,8 @@ static bool compruebasitio()
     bool real = opciones.ficheroalturas || opciones.ficheroedificios || opciones.ficherosuelo;
     if (conlatitud != conlongitud) return rechaza("--latitud y --longitud ", "van juntas");
     opciones.conlugar = conlatitud && conlongitud;
-    if (!real && (opciones.escala > 0 || opciones.concentro || opciones.ajusta || conmargen ||
-                  opciones.crs))
+    if (!real &&
+        (opciones.escala > 0 || opciones.concentro || opciones.ajusta || conmargen || opciones.crs))
         return rechaza("--escala, --centro, --ajusta, --margen y --crs necesitan ",
                        "--alturas, --suelo o --edificios");
     if (!opciones.ficheroedificios &&

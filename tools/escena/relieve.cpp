@@ -14,8 +14,8 @@
 #include "tools/escena/sitio.h"
 
 static const double ALTURA_EXTREMA = 100000.0;  // metres: a cell beyond is no height
-static const int32_t FILAS_TIRA = 256;      // model rows warped at a time, to bound memory
-static const double ERROR_APROXIMADO = 0.125;  // pixels the warper's approximation may miss
+static const int32_t FILAS_TIRA = 256;          // model rows warped at a time, to bound memory
+static const double ERROR_APROXIMADO = 0.125;   // pixels the warper's approximation may miss
 
 static GDALDataset* conjuntode(const Relieve* r) { return static_cast<GDALDataset*>(r->conjunto); }
 
@@ -170,9 +170,9 @@ static bool deformatira(Relieve* r, const Marco* m, const OGRSpatialReference* s
 
 // A cell far beyond any height on Earth (1e39, which a reader may have clamped to the float
 // range, or infinite) is a fault of the file, not a height.
-static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t filas,
-                      int32_t ancho, const std::vector<double>& valores,
-                      float (*destino)[ANCHO_ENTORNO], int64_t* celdas)
+static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t filas, int32_t ancho,
+                      const std::vector<double>& valores, float (*destino)[ANCHO_ENTORNO],
+                      int64_t* celdas)
 {
     int32_t y0 = MARGEN_MAXIMO - m->margen, x0 = MARGEN_MAXIMO - m->margen;
     for (int32_t f = 0; f < filas; f++) {
@@ -190,8 +190,8 @@ static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t f
             }
             destino[y][x0 + c] = static_cast<float>(v);
             int32_t x = x0 + c;
-            *celdas += enmodelo && !std::isnan(v) && x >= MARGEN_MAXIMO &&
-                       x < MARGEN_MAXIMO + ANCHO;
+            *celdas +=
+                enmodelo && !std::isnan(v) && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
         }
     }
     return true;

@@ -8,17 +8,17 @@
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
-static const double ESCALA_HUELLAS = 0.5;     // metres per pixel with footprints alone
-static const double MARGEN_DEFECTO = 300.0;   // metres of neighbours read at most, by default
-static const double ELEVACION_MINIMA = 0.5;   // degrees: a lower sun's shadow is the margin's
-static const double CUARTO = 0.25;            // hours between the suns sampled for the margin
+static const double ESCALA_HUELLAS = 0.5;    // metres per pixel with footprints alone
+static const double MARGEN_DEFECTO = 300.0;  // metres of neighbours read at most, by default
+static const double ELEVACION_MINIMA = 0.5;  // degrees: a lower sun's shadow is the margin's
+static const double CUARTO = 0.25;           // hours between the suns sampled for the margin
 
 char resumensitio[512];
 
-static Relieve relieve, suelo;          // --alturas and --suelo
-static Huellas huellas;                 // --edificios
-static OGRSpatialReference sistema;     // the model's coordinate system, empty if unknown
-static Marco marco;                     // where the model lies
+static Relieve relieve, suelo;       // --alturas and --suelo
+static Huellas huellas;              // --edificios
+static OGRSpatialReference sistema;  // the model's coordinate system, empty if unknown
+static Marco marco;                  // where the model lies
 static float terreno[ALTO_ENTORNO][ANCHO_ENTORNO];  // --suelo's ground over the same cells
 
 // The first input with a coordinate system gives the site's; its centre picks the UTM zone.
@@ -97,7 +97,8 @@ static bool enmarca(const Opciones* op, const OGRSpatialReference* entrada, doub
 static bool situalugar(Opciones* op)
 {
     if (op->conlugar) return true;
-    double cx = marco.oeste + ANCHO / 2.0 * marco.escala, cy = marco.norte - ALTO / 2.0 * marco.escala;
+    double cx = marco.oeste + ANCHO / 2.0 * marco.escala,
+           cy = marco.norte - ALTO / 2.0 * marco.escala;
     const char* fichero = op->ficheroedificios ? op->ficheroedificios : op->ficheroalturas;
     if (sistema.IsEmpty())
         return rechazaentrada(fichero,
@@ -130,7 +131,8 @@ static double elevacionminima(const Opciones* op)
 static int32_t pixelesde(double metros)
 {
     double p = std::ceil(metros / marco.escala);
-    return p >= MARGEN_MAXIMO ? MARGEN_MAXIMO : static_cast<int32_t>(std::fmax(p, 0.0));
+    const int32_t mayor = MARGEN_MAXIMO - 1;  // the ring closing puts around it needs a cell
+    return p >= mayor ? mayor : static_cast<int32_t>(std::fmax(p, 0.0));
 }
 
 static void vaciaregion(float (*destino)[ANCHO_ENTORNO], float valor)
@@ -183,7 +185,8 @@ static void cierraentradas()
 // Share of the inputs' extent that the model window leaves out.
 static double areafuera(const double* e)
 {
-    double o = std::fmax(e[0], marco.oeste), es = std::fmin(e[2], marco.oeste + ANCHO * marco.escala);
+    double o = std::fmax(e[0], marco.oeste),
+           es = std::fmin(e[2], marco.oeste + ANCHO * marco.escala);
     double s = std::fmax(e[1], marco.norte - ALTO * marco.escala), n = std::fmin(e[3], marco.norte);
     double total = (e[2] - e[0]) * (e[3] - e[1]);
     double dentro = std::fmax(es - o, 0.0) * std::fmax(n - s, 0.0);

@@ -45,8 +45,8 @@ struct Relieve {
 // and the margin of neighbours around it.
 struct Marco {
     double oeste, norte;
-    double escala;       // metres per pixel
-    int32_t margen;      // pixels of neighbours read on each side
+    double escala;   // metres per pixel
+    int32_t margen;  // pixels of neighbours read on each side
 };
 
 // Opens GDAL once and keeps its messages off stderr; the last one is read with errorgdal.
@@ -91,8 +91,8 @@ void asientaentorno(const Marco* m);
 bool eligesistema(const char* fichero, const OGRSpatialReference* entrada, double x, double y,
                   OGRSpatialReference* sistema);
 // A point carried from one system to another; false when PROJ cannot.
-bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference* hacia,
-                     double* x, double* y);
+bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference* hacia, double* x,
+                     double* y);
 bool engrados(const OGRSpatialReference* sistema, double x, double y, double* latitud,
               double* longitud);
 // Beside the scene: NAME.wld, and NAME.prj when the system is known.
