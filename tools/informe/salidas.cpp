@@ -2,11 +2,11 @@
 // by the viewer's writers, the coloured model view, the grids and the shares below a minimum.
 // Every file is written under a temporary name and renamed only once all are complete.
 #include "app/inicio.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -116,14 +116,13 @@ static bool escribehorassombra(const char* archivo)
 
 struct Minimo {
     const int32_t* pedido;
-    uint8_t* limite;
     uint32_t capa;
     uint8_t marca;
     const char* que;
 };
 static const Minimo MINIMOS[] = {
-    {&opciones.minimosol, &limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
-    {&opciones.minimosombra, &limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
+    {&opciones.minimosol, PIDE_SOL, MARCA_SOL, "sol"},
+    {&opciones.minimosombra, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
 };
 
 static uint8_t marcas[PIXELES_MODELO];
@@ -144,7 +143,7 @@ static void escribecuotas(FILE* f)
     uint32_t capas = 0;
     for (const Minimo& m : MINIMOS)
         if (*m.pedido != SIN_MINIMO) {
-            *m.limite = uint8_t(*m.pedido);
+            ponminimo(m.capa, uint8_t(*m.pedido));
             capas |= m.capa;
         }
     if (capas == 0) return;
@@ -153,7 +152,7 @@ static void escribecuotas(FILE* f)
         if (!(capas & m.capa)) continue;
         escribecuota(f, m, cuentacuota(marcas, m.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1),
                      "de la escena");
-        if (pintarec == AREA_DEFINIDA)
+        if (hayarea())
             escribecuota(f, m, cuentacuota(marcas, m.marca, xarea1, yarea1, xarea2, yarea2),
                          "del área");
     }
