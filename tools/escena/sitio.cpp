@@ -8,10 +8,11 @@
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
-static const double ESCALA_HUELLAS = 0.5;    // metres per pixel with footprints alone
-static const double MARGEN_DEFECTO = 300.0;  // metres of neighbours read at most, by default
-static const double ELEVACION_MINIMA = 0.5;  // degrees: a lower sun's shadow is the margin's
-static const double CUARTO = 0.25;           // hours between the suns sampled for the margin
+static const double ESCALA_HUELLAS = 0.5;       // metres per pixel with footprints alone
+static const double MARGEN_DEFECTO = 300.0;     // metres of neighbours read at most, by default
+static const double ELEVACION_MINIMA = 0.5;     // degrees: a lower sun's shadow is the margin's
+static const double CUARTO = 0.25;              // hours between the suns sampled for the margin
+static const double AREA_DESPRECIABLE = 0.005;  // share of the input's area not worth a word
 
 char resumensitio[512];
 
@@ -193,7 +194,8 @@ static double areafuera(const double* e)
     return total > 0 ? 1.0 - dentro / total : 0.0;
 }
 
-static void resumesitio(const Opciones* op, const double* e, int32_t fueraedificios)
+static void resumesitio(const Opciones* op, const double* e, int32_t fueraedificios,
+                        int32_t diminutos)
 {
     size_t n = 0, tope = sizeof(resumensitio);
     auto agrega = [&](const char* formato, auto... valores) {
@@ -206,13 +208,16 @@ static void resumesitio(const Opciones* op, const double* e, int32_t fueraedific
     if (op->ficheroedificios)
         agrega(", %zu edificios (%d con la altura por defecto, %d por sus plantas)",
                huellas.alturas.size(), huellas.sinaltura, huellas.porplantas);
+    if (diminutos > 0) agrega(", %d tocan el modelo sin cubrir ningún píxel", diminutos);
     const char* nombre = sistema.GetAuthorityCode(nullptr);
     if (nombre) agrega(", EPSG:%s", nombre);
     agrega(", margen de sombras %.0f m", margenentorno * marco.escala);
     double fuera = areafuera(e);
-    if (fuera > 0.005 || fueraedificios > 0)
+    if (op->ficheroedificios && (fuera > AREA_DESPRECIABLE || fueraedificios > 0))
         agrega("; fuera del modelo: %d de %zu edificios y el %.0f %% del área", fueraedificios,
                huellas.alturas.size(), fuera * 100);
+    else if (fuera > AREA_DESPRECIABLE)
+        agrega("; fuera del modelo: el %.0f %% del área", fuera * 100);
 }
 
 // What the whole run of a real site does once its inputs are open.
@@ -228,15 +233,15 @@ static bool levantasitio(Opciones* op)
     marco.margen = pixelesde(tope);
     if (!leesuperficie(op)) return false;
     clasificamodelo();
-    int32_t fueraedificios = 0;
+    int32_t fueraedificios = 0, diminutos = 0;
     if (op->ficheroedificios &&
         !levantahuellas(op->ficheroedificios, &huellas, op->ficherosuelo ? terreno : entorno,
-                        &marco, &fueraedificios))
+                        &marco, &fueraedificios, &diminutos))
         return false;
     asientaentorno(&marco);
     double alcance = desnivelentorno / std::tan(elevacionminima(op) * GRADO);
     cierraentorno(std::min(marco.margen, pixelesde(alcance) + 1));
-    resumesitio(op, e, fueraedificios);
+    resumesitio(op, e, fueraedificios, diminutos);
     return true;
 }
 
