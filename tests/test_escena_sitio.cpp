@@ -435,6 +435,11 @@ TEST_F(EscenaSitio, FootprintsOnTerrainRiseFromTheGround)
     int total;
     EXPECT_EQ(diferenciaslejos(llano, alto, rejillabarrio(0), &total), 0);
     EXPECT_EQ(total, 0);
+    // The same plateau as a ground model under a surface model without data there.
+    const Fichero& sobresuelo =
+        escena(std::string(JUNIO_MADRID) + " --escala 0.5 --suelo " + asc + " --edificios " + geo);
+    EXPECT_EQ(diferenciaslejos(llano, sobresuelo, rejillabarrio(0), &total), 0);
+    EXPECT_EQ(total, 0);
 }
 
 // The height by another property, as text, by default, and a named projected system: all the
@@ -453,6 +458,7 @@ TEST_F(EscenaSitio, HeightOfEachBuildingAndProjectedSystem)
         {caja("{\"height\":20}",
               "{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:EPSG::25830\"}}"),
          "", true},
+        {caja("{\"height\":20}", ""), "--crs EPSG:25830", true},  // old metres, named
         {caja("{\"height\":10}"), "", false},
         {caja("{}"), "", false},
     };
