@@ -105,7 +105,8 @@ extern uint8_t facetas[ALTO][ANCHO];  // roof slope of each pixel: FACETA_*
 extern uint8_t plano[ALTO][ANCHO];    // grey plan of the model, screen row from the top
 // The model and the neighbours around it whose shadows reach it: heights in metres, the model
 // at [MARGEN_MAXIMO, MARGEN_MAXIMO + ALTO) x [MARGEN_MAXIMO, MARGEN_MAXIMO + ANCHO), of which
-// margenentorno pixels on each side hold heights. Filled by the model's maker, then closed.
+// margenentorno pixels on each side hold heights (at most MARGEN_MAXIMO - 1, for the ring of
+// no height that closing puts around them). Filled by the model's maker, then closed.
 extern float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 extern int32_t margenentorno;
 extern float desnivelentorno;            // highest less lowest height of what entorno holds

@@ -17,6 +17,7 @@ static const double ALTURA_MAXIMA = 1000.0;  // metres; a taller "building" is a
 static const char* const CLAVE_PLANTAS = "building:levels";
 static const char* const CLAVE_EDIFICIO = "building";
 static const char* const CAMPO_OSM = "other_tags";  // OGR's OpenStreetMap tags, as hstore
+static const char* const CAMPO_ETIQUETAS = "tags";  // tags nested as one JSON object
 
 // A number written alone or followed by the unit metres: "12", "12.5 m", "12m".
 static bool leemetros(const char* texto, double* valor)
@@ -226,10 +227,13 @@ static OGRLayer* eligecapa(const char* fichero, GDALDataset* d, const char* capa
     return nullptr;
 }
 
+// OpenStreetMap data: a building tag of its own, OGR's tags of an .osm or .pbf file, or the
+// tags nested under "tags" as Overpass and other exports write them.
 static bool etiquetaedificios(OGRLayer* l)
 {
     OGRFeatureDefn* d = l->GetLayerDefn();
-    return d->GetFieldIndex(CLAVE_EDIFICIO) >= 0 || d->GetFieldIndex(CAMPO_OSM) >= 0;
+    return d->GetFieldIndex(CLAVE_EDIFICIO) >= 0 || d->GetFieldIndex(CAMPO_OSM) >= 0 ||
+           d->GetFieldIndex(CAMPO_ETIQUETAS) >= 0;
 }
 
 static bool leecapa(const char* fichero, OGRLayer* l, const char* crs, const Alturas* a, Huellas* h)

@@ -88,10 +88,28 @@ void clasificamodelo()
     }
 }
 
+// Buildings whose bounds miss the model (*fuera), and those that reach it (*dentro).
+static void cuentafuera(const Huellas* h, const Marco* m, int32_t* fuera, int32_t* dentro)
+{
+    std::vector<uint8_t> toca(h->alturas.size(), 0);
+    double este = m->oeste + ANCHO * m->escala, sur = m->norte - ALTO * m->escala;
+    for (const Poligono& p : h->poligonos) {
+        double o = HUGE_VAL, e = -HUGE_VAL, s = HUGE_VAL, n = -HUGE_VAL;
+        for (const Punto& q : p.anillos[0]) {
+            o = std::fmin(o, q.x), e = std::fmax(e, q.x);
+            s = std::fmin(s, q.y), n = std::fmax(n, q.y);
+        }
+        if (e >= m->oeste && o <= este && n >= sur && s <= m->norte)
+            toca[static_cast<size_t>(p.elemento)] = 1;
+    }
+    *dentro = static_cast<int32_t>(std::count(toca.begin(), toca.end(), 1));
+    *fuera = static_cast<int32_t>(h->alturas.size()) - *dentro;
+}
+
 // Every footprint stands on the lowest ground under it; where footprints overlap the taller
 // one wins; nothing stands where no input has data.
 bool levantahuellas(const char* fichero, const Huellas* h, float (*suelo)[ANCHO_ENTORNO],
-                    const Marco* m, int32_t* fuera)
+                    const Marco* m, int32_t* fuera, int32_t* diminutos)
 {
     std::vector<Tramo> tramos;
     for (const Poligono& p : h->poligonos) rellenapoligono(&p, m, &tramos);
@@ -118,8 +136,9 @@ bool levantahuellas(const char* fichero, const Huellas* h, float (*suelo)[ANCHO_
         }
     }
     int32_t cuantos = static_cast<int32_t>(std::count(dentro.begin(), dentro.end(), 1));
-    *fuera = static_cast<int32_t>(h->alturas.size()) - cuantos;
     if (cuantos == 0) return rechazaentrada(fichero, "ningún edificio cae dentro del modelo");
+    cuentafuera(h, m, fuera, diminutos);
+    *diminutos -= cuantos;
     return true;
 }
 

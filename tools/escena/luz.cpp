@@ -36,8 +36,9 @@ static void llenavalores(const Sol* sol, int32_t umbral, uint8_t valor[CLASES][F
         for (int32_t f = 0; f < FACETAS; f++) {
             double apagado = umbral * albedo[c] * FRACCION_SOMBRA;
             double encendido = umbral + 1 + (LUZ_MAXIMA - umbral - 1) * albedo[c] * coseno[f];
-            valor[c][f][0] = (uint8_t)std::lround(apagado);
-            valor[c][f][1] = coseno[f] > 0 ? (uint8_t)std::lround(encendido) : valor[c][f][0];
+            valor[c][f][0] = static_cast<uint8_t>(std::lround(apagado));
+            valor[c][f][1] =
+                coseno[f] > 0 ? static_cast<uint8_t>(std::lround(encendido)) : valor[c][f][0];
             if (c == CLASE_FUERA) valor[c][f][0] = valor[c][f][1] = LUZ_FONDO;
         }
     }

@@ -10,9 +10,10 @@
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
-static const double ESCALA_HUELLAS = 0.5;    // metres per pixel with footprints alone
-static const double MARGEN_DEFECTO = 300.0;  // metres of neighbours read at most, by default
-static const double ELEVACION_MINIMA = 0.5;  // degrees: a lower sun's shadow is the margin's
+static const double ESCALA_HUELLAS = 0.5;       // metres per pixel with footprints alone
+static const double MARGEN_DEFECTO = 300.0;     // metres of neighbours read at most, by default
+static const double ELEVACION_MINIMA = 0.5;     // degrees: a lower sun's shadow is the margin's
+static const double AREA_DESPRECIABLE = 0.005;  // share of the input's area not worth a word
 
 char resumensitio[512];
 
@@ -134,7 +135,8 @@ static double elevacionminima(const Opciones* op)
 static int32_t pixelesde(double metros)
 {
     double p = std::ceil(metros / marco.escala);
-    return p >= MARGEN_MAXIMO ? MARGEN_MAXIMO : static_cast<int32_t>(std::fmax(p, 0.0));
+    const int32_t mayor = MARGEN_MAXIMO - 1;  // the ring closing puts around it needs a cell
+    return p >= mayor ? mayor : static_cast<int32_t>(std::fmax(p, 0.0));
 }
 
 static void vaciaregion(float (*destino)[ANCHO_ENTORNO], float valor)
@@ -195,7 +197,8 @@ static double areafuera(const double* e)
     return total > 0 ? 1.0 - dentro / total : 0.0;
 }
 
-static void resumesitio(const Opciones* op, const double* e, int32_t fueraedificios)
+static void resumesitio(const Opciones* op, const double* e, int32_t fueraedificios,
+                        int32_t diminutos)
 {
     size_t n = 0, tope = sizeof(resumensitio);
     auto agrega = [&](const char* formato, auto... valores) {
@@ -208,13 +211,16 @@ static void resumesitio(const Opciones* op, const double* e, int32_t fueraedific
     if (op->ficheroedificios)
         agrega(", %zu edificios (%d con la altura por defecto, %d por sus plantas)",
                huellas.alturas.size(), huellas.sinaltura, huellas.porplantas);
+    if (diminutos > 0) agrega(", %d tocan el modelo sin cubrir ningún píxel", diminutos);
     const char* nombre = sistema.GetAuthorityCode(nullptr);
     if (nombre) agrega(", EPSG:%s", nombre);
     agrega(", margen de sombras %.0f m", margenentorno * marco.escala);
     double fuera = areafuera(e);
-    if (fuera > 0.005 || fueraedificios > 0)
+    if (op->ficheroedificios && (fuera > AREA_DESPRECIABLE || fueraedificios > 0))
         agrega("; fuera del modelo: %d de %zu edificios y el %.0f %% del área", fueraedificios,
                huellas.alturas.size(), fuera * 100);
+    else if (fuera > AREA_DESPRECIABLE)
+        agrega("; fuera del modelo: el %.0f %% del área", fuera * 100);
 }
 
 // What the whole run of a real site does once its inputs are open.
@@ -230,15 +236,15 @@ static bool levantasitio(Opciones* op)
     marco.margen = pixelesde(tope);
     if (!leesuperficie(op)) return false;
     clasificamodelo();
-    int32_t fueraedificios = 0;
+    int32_t fueraedificios = 0, diminutos = 0;
     if (op->ficheroedificios &&
         !levantahuellas(op->ficheroedificios, &huellas, op->ficherosuelo ? terreno : entorno,
-                        &marco, &fueraedificios))
+                        &marco, &fueraedificios, &diminutos))
         return false;
     asientaentorno(&marco);
     double alcance = desnivelentorno / std::tan(elevacionminima(op) * GRADO);
     cierraentorno(std::min(marco.margen, pixelesde(alcance) + 1));
-    resumesitio(op, e, fueraedificios);
+    resumesitio(op, e, fueraedificios, diminutos);
     return true;
 }
 

@@ -80,10 +80,11 @@ bool situahuellas(const char* nombre, const OGRSpatialReference* sistema, Huella
 
 // The ground laid out (levanta.cpp), once entorno holds the surface (NaN without data): the
 // model's classes from it, the footprints raised on suelo's ground (*fuera: buildings that miss
-// the model), then the heights from the lowest surface up and the plan.
+// the model; *diminutos: those within it that cover no pixel centre), then the heights from the
+// lowest surface up and the plan.
 void clasificamodelo();
 bool levantahuellas(const char* fichero, const Huellas* h, float (*suelo)[ANCHO_ENTORNO],
-                    const Marco* m, int32_t* fuera);
+                    const Marco* m, int32_t* fuera, int32_t* diminutos);
 void asientaentorno(const Marco* m);
 
 // Coordinate system of the model (georref.cpp): the input's own when it is projected in
