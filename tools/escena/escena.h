@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "scene/fichero.h"
@@ -120,8 +121,9 @@ void construyemodelo(uint32_t semilla);
 // Without --latitud and --longitud it sets op->lugar to the model's centre.
 bool construyesitio(Opciones* op);
 extern char resumensitio[512];  // what the summary line adds about a real site
-// Beside the scene of a real site: its world file and .prj; false when they cannot be written.
-bool guardasitio(const char* escena);
+// What goes beside the scene of a real site: its world file, and its .prj (empty when the site
+// has no coordinate system); false when the system cannot be written as WKT.
+bool georreferenciasitio(std::string* mundo, std::string* prj);
 // Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
 // field the shadows come from; entornodelmodelo() does it for a model without neighbours.
 void cierraentorno(int32_t margen);

@@ -1,7 +1,11 @@
 // ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
 // broken one for the loader's tests), or prints the sun of one date with --sol.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "platform/salida.h"
 #include "tools/escena/escena.h"
 
 static const int EXIT_USO = 2;
@@ -15,17 +19,114 @@ static int imprimesol(const Opciones* op)
     return 0;
 }
 
-static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+static const char* const PROGRAMA = "ombralumina-escena";
+
+static void fallaescritura(const char* nombre, const char* motivo)
+{
+    std::fprintf(stderr, "%s: no se pudo escribir %s: %s\n", PROGRAMA, nombre,
+                 motivo ? motivo : std::strerror(errno));
+}
+
+static bool escribebytes(const char* nombre, const std::vector<uint8_t>* fichero)
 {
     FILE* f = std::fopen(nombre, "wb");
     if (!f) return false;
     bool bien = std::fwrite(fichero->data(), 1, fichero->size(), f) == fichero->size();
-    return std::fclose(f) == 0 && bien;
+    int e = errno;
+    bien = std::fclose(f) == 0 && bien;
+    if (!bien && errno == 0) errno = e;
+    return bien;
+}
+
+static SalidaSegura salida;  // the scene's temporary, made before the long work
+
+// A temporary beside the scene, so that a failed write leaves what was there; never through
+// a link or into a device. Made first, so that a name that cannot be written costs no work.
+static bool abreescena(const char* nombre)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(&salida, nombre);
+    if (estado == SALIDA_ABIERTA) return true;
+    fallaescritura(nombre, motivosalida(estado));
+    return false;
+}
+
+static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+{
+    errno = 0;
+    if (escribebytes(salida.temporal, fichero) && terminasalida(&salida)) return true;
+    int e = errno != 0 ? errno : EIO;
+    descartasalida(&salida);
+    errno = e;
+    fallaescritura(nombre, nullptr);
+    return false;
+}
+
+// The scene must not take the place of the model it is made from.
+static bool salidaesentrada(const Opciones* op)
+{
+    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios, op->ficherosuelo})
+        if (entrada && mismoarchivo(entrada, op->salida)) {
+            std::fprintf(stderr, "%s: la escena %s es el archivo de entrada %s\n", PROGRAMA,
+                         op->salida, entrada);
+            return true;
+        }
+    return false;
 }
 
 static bool essitio(const Opciones* op)
 {
     return op->ficheroalturas || op->ficheroedificios || op->ficherosuelo;
+}
+
+static SalidaSegura mundo, proyeccion;  // NAME.wld and NAME.prj beside a real site's scene
+
+// The scene's name without .olu, for the files that go beside it.
+static std::string basede(const char* escena)
+{
+    std::string base = escena;
+    size_t punto = base.find_last_of('.'), barra = base.find_last_of('/');
+    if (punto != std::string::npos && (barra == std::string::npos || punto > barra) &&
+        base.compare(punto, std::string::npos, ".olu") == 0)
+        base.resize(punto);
+    return base;
+}
+
+static bool escribetexto(SalidaSegura* s, const std::string& nombre, const std::string& texto)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(s, nombre.c_str());
+    if (estado != SALIDA_ABIERTA) {
+        fallaescritura(nombre.c_str(), motivosalida(estado));
+        return false;
+    }
+    std::vector<uint8_t> bytes(texto.begin(), texto.end());
+    if (escribebytes(s->temporal, &bytes)) return true;
+    fallaescritura(nombre.c_str(), nullptr);
+    return false;
+}
+
+// The world file and the .prj of a real site, written beside it but not yet in place: they take
+// their names with the scene's, so that a failed run leaves none of the three.
+static bool preparageorreferencia(const char* escena)
+{
+    std::string base = basede(escena), textomundo, textoprj;
+    if (!georreferenciasitio(&textomundo, &textoprj)) {
+        fallaescritura((base + ".prj").c_str(), "el sistema de coordenadas no se deja escribir");
+        return false;
+    }
+    if (!escribetexto(&mundo, base + ".wld", textomundo)) return false;
+    return textoprj.empty() || escribetexto(&proyeccion, base + ".prj", textoprj);
+}
+
+static bool colocageorreferencia()
+{
+    for (SalidaSegura* s : {&mundo, &proyeccion}) {
+        if (!s->temporal[0] || terminasalida(s)) continue;
+        fallaescritura(s->destino, nullptr);
+        return false;
+    }
+    return true;
 }
 
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
@@ -50,6 +151,23 @@ static bool construye(Opciones* op)
     return true;
 }
 
+// The model, the file and its writing; the exit code.
+static int construyeyguarda()
+{
+    if (!construye(&opciones)) return EXIT_USO;
+    std::vector<uint8_t> fichero;
+    componefichero(&opciones, &fichero);
+    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
+        muestrauso(stderr);
+        return EXIT_USO;
+    }
+    if (essitio(&opciones) && !preparageorreferencia(opciones.salida)) return EXIT_ESCRITURA;
+    if (!guardafichero(opciones.salida, &fichero) || !colocageorreferencia()) return EXIT_ESCRITURA;
+    resume(&opciones, &fichero);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
@@ -65,25 +183,10 @@ int main(int argc, char** argv)
         return 0;
     }
     if (opciones.consol) return imprimesol(&opciones);
-    if (!construye(&opciones)) return EXIT_USO;
-    std::vector<uint8_t> fichero;
-    componefichero(&opciones, &fichero);
-    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso(stderr);
-        return EXIT_USO;
-    }
-    if (!guardafichero(opciones.salida, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
-        return EXIT_ESCRITURA;
-    }
-    // The georeference goes with the scene or not at all.
-    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir la georreferencia de %s\n",
-                     opciones.salida);
-        std::remove(opciones.salida);
-        return EXIT_ESCRITURA;
-    }
-    resume(&opciones, &fichero);
-    return 0;
+    if (salidaesentrada(&opciones)) return EXIT_USO;
+    if (!abreescena(opciones.salida)) return EXIT_ESCRITURA;
+    int codigo = construyeyguarda();
+    if (codigo != 0)
+        for (SalidaSegura* s : {&salida, &mundo, &proyeccion}) descartasalida(s);
+    return codigo;
 }

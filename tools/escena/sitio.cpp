@@ -252,4 +252,7 @@ bool construyesitio(Opciones* op)
     return bien;
 }
 
-bool guardasitio(const char* escena) { return guardageorreferencia(escena, &marco, &sistema); }
+bool georreferenciasitio(std::string* mundo, std::string* prj)
+{
+    return textosgeorreferencia(&marco, &sistema, mundo, prj);
+}

@@ -1,12 +1,13 @@
 // The outputs of the report tool: the view pass computed as the viewer computes it, the report
 // by the viewer's writers, the coloured model view, the grids and the shares below a minimum.
-// Every file is written under a temporary name and renamed only once all are complete.
+// Every file is written under a temporary beside it and renamed only once all are complete.
 #include "app/inicio.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
 #include "pantalla/recursos.h"
+#include "platform/salida.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -21,17 +22,17 @@
 #include <png.h>
 #include <strings.h>
 
-static const char* const SUFIJO_PARCIAL = ".parcial";
-enum : int32_t { LARGO_RUTA = 4096 };
-
-static char parciales[SALIDAS][LARGO_RUTA];  // temporary name of each output asked for
+static SalidaSegura parciales[SALIDAS];  // the temporary of each output asked for
 static FILE* errores;
 
-static void fallasalida(const char* nombre)
+static void fallasalida(const char* nombre, const char* motivo)
 {
     int e = errno;
     std::fprintf(errores, "%s: no se pudo escribir %s", PROGRAMA, nombre);
-    if (e != 0) std::fprintf(errores, ": %s", std::strerror(e));
+    if (motivo)
+        std::fprintf(errores, ": %s", motivo);
+    else if (e != 0)
+        std::fprintf(errores, ": %s", std::strerror(e));
     std::fprintf(errores, "\n");
 }
 
@@ -106,6 +107,12 @@ static bool escribearchivorejilla(const char* archivo, bool sol)
     return std::fclose(f) == 0 && bien;
 }
 
+// The report's note of a picture holds only when this run saves the view with it.
+static bool escribeinformeherramienta(const char* archivo)
+{
+    return escribeinforme(archivo, opciones.salidas[SALIDA_VISTA] != nullptr);
+}
+
 static bool escribehorassol(const char* archivo) { return escribearchivorejilla(archivo, true); }
 static bool escribehorassombra(const char* archivo)
 {
@@ -161,23 +168,29 @@ static void escribecuotas(FILE* f)
 // ---- All outputs ----
 
 typedef bool (*Escritor)(const char* archivo);
-static const Escritor ESCRITORES[SALIDAS] = {escribeinforme, escribevista, escribehorassol,
-                                             escribehorassombra};
+static const Escritor ESCRITORES[SALIDAS] = {escribeinformeherramienta, escribevista,
+                                             escribehorassol, escribehorassombra};
 
 static void quitaparciales()
 {
-    for (int32_t i = 0; i < SALIDAS; i++)
-        if (parciales[i][0]) std::remove(parciales[i]);
+    for (SalidaSegura& p : parciales) descartasalida(&p);
 }
 
-static bool nombraparcial(int32_t i)
+// Every output's temporary is made before any is written, so that a name that cannot be
+// written stops the run before the long passes.
+static bool abreparciales()
 {
-    const char* nombre = opciones.salidas[i];
-    int n = std::snprintf(parciales[i], LARGO_RUTA, "%s%s", nombre, SUFIJO_PARCIAL);
-    if (n > 0 && n < LARGO_RUTA) return true;
-    parciales[i][0] = 0;
-    errno = ENAMETOOLONG;
-    return false;
+    for (int32_t i = 0; i < SALIDAS; i++) {
+        parciales[i].temporal[0] = 0;
+        if (!opciones.salidas[i]) continue;
+        errno = 0;
+        EstadoSalida e = abresalida(&parciales[i], opciones.salidas[i]);
+        if (e != SALIDA_ABIERTA) {
+            fallasalida(opciones.salidas[i], motivosalida(e));
+            return false;
+        }
+    }
+    return true;
 }
 
 static bool escribeparciales()
@@ -185,8 +198,8 @@ static bool escribeparciales()
     for (int32_t i = 0; i < SALIDAS; i++) {
         if (!opciones.salidas[i]) continue;
         errno = 0;
-        if (!nombraparcial(i) || !ESCRITORES[i](parciales[i])) {
-            fallasalida(opciones.salidas[i]);
+        if (!ESCRITORES[i](parciales[i].temporal)) {
+            fallasalida(opciones.salidas[i], nullptr);
             return false;
         }
     }
@@ -198,11 +211,10 @@ static bool renombraparciales()
     for (int32_t i = 0; i < SALIDAS; i++) {
         if (!opciones.salidas[i]) continue;
         errno = 0;
-        if (std::rename(parciales[i], opciones.salidas[i]) != 0) {
-            fallasalida(opciones.salidas[i]);
+        if (!terminasalida(&parciales[i])) {
+            fallasalida(opciones.salidas[i], nullptr);
             return false;
         }
-        parciales[i][0] = 0;
     }
     return true;
 }
@@ -224,7 +236,14 @@ int escribesalidas(FILE* salida, FILE* f)
 {
     errores = f;
     const bool convista = opciones.salidas[SALIDA_VISTA] != nullptr;
-    if (convista && !preparacapas()) return SALIDA_FALLO;
+    if (!abreparciales()) {
+        quitaparciales();
+        return SALIDA_FALLO;
+    }
+    if (convista && !preparacapas()) {
+        quitaparciales();
+        return SALIDA_FALLO;
+    }
     calculapasadas(convista);
     bool bien = escribeparciales() && renombraparciales();
     if (!bien) {
