@@ -174,6 +174,11 @@ static int32_t trazafase(const Barrido* b, int32_t fase, int32_t* lineas)
 static void avanza(const float* __restrict celdas, float* __restrict techos, int32_t n,
                    const Cruce c)
 {
+    if (c.abajo == 0 && c.arriba == 0) {  // the ray stays in its own cell over the whole row
+        for (int32_t i = 0; i < n; i++)
+            techos[i] = std::max(techos[i] - c.caida, celdas[i] + c.mitad);
+        return;
+    }
     for (int32_t i = 0; i < n; i++) {
         float cima = std::max(celdas[i + c.abajo] + c.mitad, celdas[i + c.arriba] + c.entrada);
         techos[i] = std::max(techos[i] - c.caida, cima);
@@ -185,6 +190,14 @@ static void avanza(const float* __restrict celdas, float* __restrict techos, int
 static void avanzamarcando(const float* __restrict celdas, float* __restrict techos,
                            uint8_t* __restrict marcas, int32_t n, const Cruce c)
 {
+    if (c.abajo == 0 && c.arriba == 0) {
+        for (int32_t i = 0; i < n; i++) {
+            float rayo = techos[i] - c.caida;
+            marcas[i] = rayo > celdas[i];
+            techos[i] = std::max(rayo, celdas[i] + c.mitad);
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; i++) {
         float rayo = techos[i] - c.caida;
         marcas[i] = rayo > celdas[i];
