@@ -81,18 +81,29 @@ static void traspone(int32_t margen)
                     traspuesto[x][y] = entorno[y][x];
 }
 
-void cierraentorno(int32_t margen)
+// How high the margin's highest surface stands over the model's lowest one: what a shadow from
+// outside has to fall before it misses the model.
+static float alzamargen(int32_t margen)
 {
-    margenentorno = margen;
     float menor = HUGE_VALF, mayor = -HUGE_VALF;
     for (int32_t y = MARGEN_MAXIMO - margen; y < MARGEN_MAXIMO + ALTO + margen; y++) {
         const float* fila = entorno[y];
+        bool filamodelo = y >= MARGEN_MAXIMO && y < MARGEN_MAXIMO + ALTO;
         for (int32_t x = MARGEN_MAXIMO - margen; x < MARGEN_MAXIMO + ANCHO + margen; x++) {
-            menor = std::fmin(menor, fila[x]);
-            mayor = std::fmax(mayor, fila[x]);
+            bool enmodelo = filamodelo && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
+            if (enmodelo)
+                menor = std::fmin(menor, fila[x]);
+            else
+                mayor = std::fmax(mayor, fila[x]);
         }
     }
-    desnivelentorno = mayor - menor;
+    return margen > 0 && mayor > menor ? mayor - menor : 0.0f;
+}
+
+void cierraentorno(int32_t margen)
+{
+    margenentorno = margen;
+    desnivelentorno = alzamargen(margen);
     cierraanillo(margen);
     traspone(margen);
 }
