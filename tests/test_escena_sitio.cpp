@@ -20,8 +20,9 @@ namespace {
 
 const int UMBRAL = 40;
 
-// Madrid's latitude. At these longitudes, with zone 0, the sun crosses the meridian at 12:00
-// within a minute (PyEphem) on 21 June and 21 December 2025, at these elevations.
+// Madrid's latitude. At these longitudes the sun crosses the meridian at 12:00 UT within a
+// minute (PyEphem) on 21 June and 21 December 2025, at these elevations; half an hour ahead of
+// UT, that is the middle of clock hour 12, whose sun the frame of that hour shows.
 struct Mediodia {
     int mes;
     double longitud, elevacion;
@@ -38,8 +39,8 @@ std::string escribe(const std::string& nombre, const std::string& texto)
 std::string lugar(const Mediodia& d)
 {
     std::ostringstream s;
-    s << "--latitud 40.42 --longitud " << d.longitud << " --zona 0 --meses " << d.mes << " --dias "
-      << DIA;
+    s << "--latitud 40.42 --longitud " << d.longitud << " --zona 0.5 --meses " << d.mes
+      << " --dias " << DIA;
     return s.str();
 }
 

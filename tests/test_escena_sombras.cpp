@@ -134,7 +134,7 @@ std::vector<std::pair<double, double>> soles()
         {40.56, 267.65}, {26.14, 180.0}, {5.0, 90.0},   {8.0, 44.3},   {12.0, 135.7},
         {60.0, 0.0},     {20.0, 224.6},  {33.3, 315.4}, {15.0, 271.0}, {45.0, 181.5},
     };
-    Lugar madrid = {40.42, -3.70, 1.0};
+    Lugar madrid = {40.42, -3.70, 1.0, nullptr};
     for (int32_t mes : {3, 6, 9, 12}) {
         for (int32_t hora = 1; hora <= 24; hora++) {
             Sol s = calculasol(2025, mes, 21, hora, &madrid);

@@ -190,7 +190,7 @@ TEST_F(Salidas, SameFileByDeviceAndInodeOrByFolderAndName)
 
 // ---------------------------------------------------------------- the scene maker
 
-// In metres of ETRS89 / UTM zone 31N: a GeoJSON without "crs" is longitude and latitude.
+// In metres of ETRS89 / UTM 31N: a GeoJSON without "crs" would be longitude and latitude.
 const char* const CAJA =
     "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":"
     "\"EPSG:25831\"}},\"features\":[{\"type\":\"Feature\",\"properties\":"

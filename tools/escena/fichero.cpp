@@ -101,8 +101,9 @@ static void recorrecuadros(const Opciones* op, size_t indice)
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++) {
                 int32_t hora = diaorto[m][d] + c;
-                Sol sol = calculasol(ANIO_ESCENA, m + 1, d + 1, hora, &op->lugar);
-                calculacuadro(&sol, op->umbral, luz);
+                Hora h;
+                calculahora(op->anio, m + 1, d + 1, hora, &op->lugar, &h);
+                cuadrohora(&h, op, luz);
                 if (op->tipo == TIPO_MAPA) {
                     acumulamapa(m, hora, op->umbral, luz);
                     continue;
@@ -124,6 +125,7 @@ static void agregamapa()
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
 {
     llenacalendario(op);
+    olvidasombras();
     escribecabecera(op, fichero);
     destino = fichero;
     size_t cuadros = 0;

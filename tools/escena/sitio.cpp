@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <cpl_conv.h>
+
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
 static const double ESCALA_HUELLAS = 0.5;       // metres per pixel with footprints alone
 static const double MARGEN_DEFECTO = 300.0;     // metres of neighbours read at most, by default
 static const double ELEVACION_MINIMA = 0.5;     // degrees: a lower sun's shadow is the margin's
-static const double CUARTO = 0.25;              // hours between the suns sampled for the margin
 static const double AREA_DESPRECIABLE = 0.005;  // share of the input's area not worth a word
 
 char resumensitio[512];
@@ -110,7 +111,8 @@ static bool situalugar(Opciones* op)
     return true;
 }
 
-// Lowest sun the study counts, sampled every quarter hour around each frame's hour.
+// Lowest sun the study counts: of the samples of each frame's hour, those above the horizon and
+// not under --altura-minima-sol.
 static double elevacionminima(const Opciones* op)
 {
     llenacalendario(op);
@@ -118,10 +120,11 @@ static double elevacionminima(const Opciones* op)
     for (int32_t m = 0; m < MESES; m++) {
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++) {
-                double hora = diaorto[m][d] + c;
-                for (double t = hora - 1; t <= hora + 1; t += CUARTO) {
-                    Sol s = calculasol(ANIO_ESCENA, m + 1, d + 1, t, &op->lugar);
-                    if (s.elevacion > 0) menor = std::fmin(menor, s.elevacion);
+                Hora h;
+                calculahora(op->anio, m + 1, d + 1, diaorto[m][d] + c, &op->lugar, &h);
+                for (int32_t j = 0; j < MUESTRAS_HORA; j++) {
+                    double e = h.sol[j].elevacion;
+                    if (e > 0 && e >= op->alturaminima) menor = std::fmin(menor, e);
                 }
             }
         }
@@ -252,7 +255,20 @@ bool construyesitio(Opciones* op)
     return bien;
 }
 
-bool georreferenciasitio(std::string* mundo, std::string* prj)
+bool mundositio(std::string* mundo, std::string* prj)
 {
     return textosgeorreferencia(&marco, &sistema, mundo, prj);
+}
+
+bool georreferenciasitio(double transformada[6], std::string* wkt)
+{
+    const double t[6] = {marco.oeste, marco.escala, 0, marco.norte, 0, -marco.escala};
+    std::copy(t, t + 6, transformada);
+    wkt->clear();
+    if (sistema.IsEmpty()) return true;
+    char* texto = nullptr;
+    bool bien = sistema.exportToWkt(&texto) == OGRERR_NONE && texto;
+    if (bien) *wkt = texto;
+    CPLFree(texto);
+    return bien;
 }
