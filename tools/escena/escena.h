@@ -109,7 +109,8 @@ extern uint8_t plano[ALTO][ANCHO];    // grey plan of the model, screen row from
 // no height that closing puts around them). Filled by the model's maker, then closed.
 extern float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 extern int32_t margenentorno;
-extern float desnivelentorno;            // the margin's highest surface over the model's lowest one
+extern float desnivelentorno;            // highest less lowest height of what entorno holds
+extern float alzadomargen;               // the margin's highest surface over the model's lowest one
 extern int32_t diacuadros[MESES][DIAS];  // frames stored per day
 extern int32_t diaorto[MESES][DIAS];     // first daylight hour per day
 extern int32_t dialuz[MESES][DIAS];      // daylight hours per day

@@ -242,7 +242,7 @@ static bool levantasitio(Opciones* op)
                         &marco, &fueraedificios, &diminutos))
         return false;
     asientaentorno(&marco);
-    double alcance = desnivelentorno / std::tan(elevacionminima(op) * GRADO);
+    double alcance = alzadomargen / std::tan(elevacionminima(op) * GRADO);
     cierraentorno(std::min(marco.margen, pixelesde(alcance) + 1));
     resumesitio(op, e, fueraedificios, diminutos);
     return true;

@@ -23,6 +23,7 @@ static const int32_t BLOQUE = 32;  // side of the tiles the transposed copy is w
 float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 int32_t margenentorno;
 float desnivelentorno;
+float alzadomargen;
 
 static float traspuesto[ANCHO_ENTORNO][ALTO_ENTORNO];  // entorno with rows and columns swapped
 static uint8_t sombratraspuesta[ANCHO][ALTO];          // the shade of a transposed sweep
@@ -81,29 +82,32 @@ static void traspone(int32_t margen)
                     traspuesto[x][y] = entorno[y][x];
 }
 
-// How high the margin's highest surface stands over the model's lowest one: what a shadow from
-// outside has to fall before it misses the model.
-static float alzamargen(int32_t margen)
+// How high the margin's highest surface stands over the model's lowest one (what a shadow
+// from outside has to fall before it misses the model), and the whole field's relief.
+static void mideentorno(int32_t margen)
 {
-    float menor = HUGE_VALF, mayor = -HUGE_VALF;
+    float menor = HUGE_VALF, mayor = -HUGE_VALF, menormodelo = HUGE_VALF, mayormargen = -HUGE_VALF;
     for (int32_t y = MARGEN_MAXIMO - margen; y < MARGEN_MAXIMO + ALTO + margen; y++) {
         const float* fila = entorno[y];
         bool filamodelo = y >= MARGEN_MAXIMO && y < MARGEN_MAXIMO + ALTO;
         for (int32_t x = MARGEN_MAXIMO - margen; x < MARGEN_MAXIMO + ANCHO + margen; x++) {
             bool enmodelo = filamodelo && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
+            menor = std::fmin(menor, fila[x]);
+            mayor = std::fmax(mayor, fila[x]);
             if (enmodelo)
-                menor = std::fmin(menor, fila[x]);
+                menormodelo = std::fmin(menormodelo, fila[x]);
             else
-                mayor = std::fmax(mayor, fila[x]);
+                mayormargen = std::fmax(mayormargen, fila[x]);
         }
     }
-    return margen > 0 && mayor > menor ? mayor - menor : 0.0f;
+    desnivelentorno = mayor - menor;
+    alzadomargen = margen > 0 && mayormargen > menormodelo ? mayormargen - menormodelo : 0.0f;
 }
 
 void cierraentorno(int32_t margen)
 {
     margenentorno = margen;
-    desnivelentorno = alzamargen(margen);
+    mideentorno(margen);
     cierraanillo(margen);
     traspone(margen);
 }
@@ -118,8 +122,8 @@ void entornodelmodelo()
 // Steps upstream of the model from which a shadow can still reach it at this elevation.
 static int32_t alcance(double tangente, double largopaso)
 {
-    if (margenentorno == 0 || desnivelentorno <= 0) return 0;
-    double pasos = std::ceil(desnivelentorno / tangente / largopaso) + 1;
+    if (margenentorno == 0 || alzadomargen <= 0) return 0;
+    double pasos = std::ceil(alzadomargen / tangente / largopaso) + 1;
     return pasos >= margenentorno ? margenentorno : static_cast<int32_t>(pasos);
 }
 
