@@ -601,6 +601,10 @@ TEST_F(EscenaSitio, BadSiteOptionsShowTheUsage)
         {lugar(JUNIO) + " --edificios " + geo + " --altura-defecto -1", "valor no válido"},
         {lugar(JUNIO) + " --edificios " + geo + " --propiedad-altura ''", "valor no válido"},
         {lugar(JUNIO) + " --edificios ''", "valor no válido"},
+        {lugar(JUNIO) + " --edificios " + geo + " --escala +1", "valor no válido: +1"},
+        {lugar(JUNIO) + " --edificios " + geo + " --escala 1e1", "valor no válido: 1e1"},
+        {lugar(JUNIO) + " --edificios " + geo + " --centro 0x10,1", "valor no válido: 0x10,1"},
+        {lugar(JUNIO) + " --edificios " + geo + " --escala 1 --escala 2", "se da dos veces"},
     };
     std::string salida = ruta("no.olu");
     for (const auto& c : casos) {

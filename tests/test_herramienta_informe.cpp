@@ -299,6 +299,10 @@ TEST_F(HerramientaInforme, RefusedSelectionsNameTheValueAndWriteNothing)
         {"dos", "--vista imagen.jpg", "imagen.jpg"},
         {"dos", "--meses", "--meses espera"},
         {"dos", "--nada 1", "opción desconocida: --nada"},
+        {"dos", "--minimo-sol +1", "--minimo-sol no válido: +1"},
+        {"dos", "--minimo-sol ' 1'", "--minimo-sol no válido:  1"},
+        {"dos", "--minimo-sol 0x10", "--minimo-sol no válido: 0x10"},
+        {"dos", "--meses 1 --meses 2", "--meses se da dos veces"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.opciones);

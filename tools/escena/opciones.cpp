@@ -1,10 +1,8 @@
 // Command line of the scene maker: one table of options, each with the reader of its value.
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "tools/comun/opciones.h"
 #include "tools/escena/escena.h"
 
 Opciones opciones;
@@ -18,53 +16,16 @@ static const char* const PROPIEDAD_DEFECTO = "height";
 static const double ALTURA_DEFECTO = 10.0;  // metres of a footprint without its height
 static const double ALTURA_MAXIMA = 1000.0;
 static const double ESCALA_MINIMA = 0.001, ESCALA_MAXIMA = 10000.0;  // metres per pixel
+static const double COORDENADA_MAXIMA = 1e12;       // farthest map coordinate of --centro
 static const char* const NOMBRE_SITIO = "Estudio";  // a real site whose file name is not ASCII
 static int32_t primerdia;  // first day of --dias as written, the default reference day
 
 // Options given on the command line, for the rules between them.
 static bool conlatitud, conlongitud, connombre, conpropiedad, conalturadefecto;
 
-static bool leeentero(const char* texto, long menor, long mayor, long* valor)
-{
-    char* fin;
-    errno = 0;
-    *valor = std::strtol(texto, &fin, 10);
-    return *texto && !*fin && errno == 0 && *valor >= menor && *valor <= mayor;
-}
-
-static bool leereal(const char* texto, double menor, double mayor, double* valor)
-{
-    char* fin;
-    *valor = std::strtod(texto, &fin);
-    return *texto && !*fin && *valor >= menor && *valor <= mayor;
-}
-
-// A comma list of numbers from 1 to mayor into flags; the first number into primero.
-static bool leelista(const char* texto, long mayor, uint8_t* marcas, int32_t* primero)
-{
-    char copia[LARGO_NOMBRE];
-    if (!*texto || std::strlen(texto) >= sizeof(copia)) return false;
-    std::strcpy(copia, texto);
-    std::memset(marcas, 0, (size_t)mayor);
-    *primero = 0;
-    for (char* pieza = copia; pieza;) {
-        char* coma = std::strchr(pieza, ',');
-        if (coma) *coma = 0;
-        long n;
-        if (!leeentero(pieza, 1, mayor, &n)) return false;
-        marcas[n - 1] = 1;
-        if (!*primero) *primero = (int32_t)n;
-        pieza = coma ? coma + 1 : nullptr;
-    }
-    return true;
-}
-
 static bool leetipo(const char* v)
 {
-    long n;
-    if (!leeentero(v, TIPO_CUADROS, TIPO_MAPA, &n)) return false;
-    opciones.tipo = (int32_t)n;
-    return true;
+    return leeentero32(v, TIPO_CUADROS, TIPO_MAPA, &opciones.tipo);
 }
 
 static bool leelatitud(const char* v)
@@ -85,20 +46,9 @@ static bool leezona(const char* v)
 }
 
 static bool leedias(const char* v) { return leelista(v, DIAS, opciones.dias, &primerdia); }
+static bool leemeses(const char* v) { return leelista(v, MESES, opciones.meses, nullptr); }
 
-static bool leemeses(const char* v)
-{
-    int32_t primero;
-    return leelista(v, MESES, opciones.meses, &primero);
-}
-
-static bool leediaref(const char* v)
-{
-    long n;
-    if (!leeentero(v, 1, DIAS, &n)) return false;
-    opciones.diaref = (int32_t)n;
-    return true;
-}
+static bool leediaref(const char* v) { return leeentero32(v, 1, DIAS, &opciones.diaref); }
 
 static bool leenombre(const char* v)
 {
@@ -110,47 +60,27 @@ static bool leenombre(const char* v)
 
 static bool leesemilla(const char* v)
 {
-    char* fin;
-    errno = 0;
-    unsigned long n = std::strtoul(v, &fin, 10);
-    if (!*v || *fin || *v == '-' || errno != 0 || n > 0xFFFFFFFFul) return false;
-    opciones.semilla = (uint32_t)n;
+    int64_t n;
+    if (!leeentero(v, 0, UINT32_MAX, &n)) return false;
+    opciones.semilla = static_cast<uint32_t>(n);
     return true;
 }
 
-static bool leeumbral(const char* v)
-{
-    long n;
-    if (!leeentero(v, 0, UMBRAL_MAXIMO, &n)) return false;
-    opciones.umbral = (int32_t)n;
-    return true;
-}
+static bool leeumbral(const char* v) { return leeentero32(v, 0, UMBRAL_MAXIMO, &opciones.umbral); }
 
 static bool leeroto(const char* v)
 {
     opciones.roto = buscaroto(v);
     if (opciones.roto < 0) return false;
     const char* dospuntos = std::strchr(v, ':');
-    long n = 0;
-    if (dospuntos && !leeentero(dospuntos + 1, 0, 0x7FFFFFFF, &n)) return false;
-    opciones.parametroroto = (int32_t)n;
-    return true;
+    opciones.parametroroto = 0;
+    return !dospuntos || leeentero32(dospuntos + 1, 0, INT32_MAX, &opciones.parametroroto);
 }
 
 static bool leesol(const char* v)
 {
-    int32_t a, m, d;
-    char resto;
-    if (std::strlen(v) != 10 || std::sscanf(v, "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3)
-        return false;
-    if (m < 1 || m > MESES || d < 1) return false;
-    int32_t largo = diasmes[m - 1] + (m == 2 && esbisiesto(a));
-    if (d > largo) return false;
     opciones.consol = true;
-    opciones.solanio = a;
-    opciones.solmes = m;
-    opciones.soldia = d;
-    return true;
+    return leefecha(v, &opciones.solanio, &opciones.solmes, &opciones.soldia);
 }
 
 static bool leealturas(const char* v)
@@ -173,13 +103,8 @@ static bool leeescala(const char* v)
 // X,Y in the input's coordinates.
 static bool leecentro(const char* v)
 {
-    char* fin;
-    opciones.centrox = std::strtod(v, &fin);
-    if (fin == v || *fin != ',') return false;
-    const char* y = fin + 1;
-    opciones.centroy = std::strtod(y, &fin);
     opciones.concentro = true;
-    return fin != y && !*fin && std::isfinite(opciones.centrox) && std::isfinite(opciones.centroy);
+    return leepar(v, -COORDENADA_MAXIMA, COORDENADA_MAXIMA, &opciones.centrox, &opciones.centroy);
 }
 
 static bool leepropiedad(const char* v)
@@ -195,36 +120,34 @@ static bool leealturadefecto(const char* v)
     return leereal(v, 0.0, ALTURA_MAXIMA, &opciones.alturadefecto);
 }
 
-struct Opcion {
-    const char* nombre;
-    bool (*lee)(const char* valor);  // false: the value is not acceptable
-};
-
 static const Opcion tablaopciones[] = {
-    {"--tipo", leetipo},
-    {"--latitud", leelatitud},
-    {"--longitud", leelongitud},
-    {"--zona", leezona},
-    {"--dias", leedias},
-    {"--diaref", leediaref},
-    {"--meses", leemeses},
-    {"--nombre", leenombre},
-    {"--semilla", leesemilla},
-    {"--umbral", leeumbral},
-    {"--roto", leeroto},
-    {"--sol", leesol},
-    {"--alturas", leealturas},
-    {"--edificios", leeedificios},
-    {"--escala", leeescala},
-    {"--centro", leecentro},
-    {"--propiedad-altura", leepropiedad},
-    {"--altura-defecto", leealturadefecto},
+    {"--tipo", leetipo, false, "1 o 2"},
+    {"--latitud", leelatitud, false, "grados de -90 a 90"},
+    {"--longitud", leelongitud, false, "grados de -180 a 180"},
+    {"--zona", leezona, false, "horas de -14 a 14"},
+    {"--dias", leedias, false, "una lista de días de 1 a 31, como 8,22"},
+    {"--diaref", leediaref, false, "un día de 1 a 31"},
+    {"--meses", leemeses, false, "una lista de meses de 1 a 12"},
+    {"--nombre", leenombre, false, "el nombre de la escena"},
+    {"--semilla", leesemilla, false, "un número entero"},
+    {"--umbral", leeumbral, false, "un número entero de 0 a 253"},
+    {"--roto", leeroto, false, "una clase de fichero dañado"},
+    {"--sol", leesol, false, "una fecha AAAA-MM-DD"},
+    {"--alturas", leealturas, false, "una rejilla de alturas"},
+    {"--edificios", leeedificios, false, "un fichero de huellas"},
+    {"--escala", leeescala, false, "metros por píxel"},
+    {"--centro", leecentro, false, "X,Y"},
+    {"--propiedad-altura", leepropiedad, false, "el nombre de una propiedad"},
+    {"--altura-defecto", leealturadefecto, false, "metros"},
 };
 static const int32_t OPCIONES = sizeof(tablaopciones) / sizeof(tablaopciones[0]);
+static_assert(OPCIONES <= OPCIONES_MAXIMAS, "the option loop marks each option given");
+static const Herramienta HERRAMIENTA = {"ombralumina-escena", tablaopciones, OPCIONES, false,
+                                        false};
 
 static bool rechaza(const char* mensaje, const char* arg)
 {
-    std::fprintf(stderr, "ombralumina-escena: %s%s\n", mensaje, arg);
+    errordeuso(&HERRAMIENTA, stderr, "%s%s", mensaje, arg);
     return false;
 }
 
@@ -281,36 +204,14 @@ static bool compruebasitio()
     return true;
 }
 
-static const Opcion* buscaopcion(const char* nombre)
-{
-    for (int32_t i = 0; i < OPCIONES; i++)
-        if (std::strcmp(tablaopciones[i].nombre, nombre) == 0) return &tablaopciones[i];
-    return nullptr;
-}
-
 bool leeopciones(int argc, char** argv)
 {
     ponedefectos();
-    for (int32_t i = 1; i < argc; i++) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            opciones.ayuda = true;
-            return true;
-        }
-        if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0) {
-            opciones.version = true;
-            return true;
-        }
-        if (arg[0] == '-' && arg[1] == '-') {
-            const Opcion* op = buscaopcion(arg);
-            if (!op) return rechaza("opción desconocida: ", arg);
-            if (i + 1 >= argc) return rechaza("falta el valor de ", arg);
-            if (!op->lee(argv[++i])) return rechaza("valor no válido: ", argv[i]);
-        } else if (!opciones.salida) {
-            opciones.salida = arg;
-        } else {
-            return rechaza("sobra el argumento: ", arg);
-        }
+    switch (recorreopciones(&HERRAMIENTA, argc, argv, &opciones.salida, stderr)) {
+    case PIDE_AYUDA: opciones.ayuda = true; return true;
+    case PIDE_VERSION: opciones.version = true; return true;
+    case MAL_USO: return false;
+    case LEIDAS: break;
     }
     if (!opciones.diaref) opciones.diaref = primerdia;
     if (!opciones.consol && !opciones.salida) return rechaza("falta ", "SALIDA.olu");

@@ -1,75 +1,28 @@
 // Command line of the report tool: one table of options, each with the reader of its value.
 #include "tools/informe/informe.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
 
+#include "tools/comun/opciones.h"
+
 Opciones opciones;
 const char* const PROGRAMA = "ombralumina-informe";
 
-enum : int { SEGUIR = -1 };
-enum : int32_t { ULTIMA_X = 799, ULTIMA_Y = 599, HORAS_DIA = 24, LARGO_LISTA = 256 };
-
-static bool leeentero(const char* texto, long menor, long mayor, int32_t* valor)
-{
-    char* fin;
-    errno = 0;
-    long v = std::strtol(texto, &fin, 10);
-    if (!*texto || *fin || errno != 0 || v < menor || v > mayor) return false;
-    *valor = int32_t(v);
-    return true;
-}
-
-// "a,b,c": exactly cuantos whole numbers within their bounds.
-static bool leenumeros(const char* texto, int32_t cuantos, const int32_t* menor,
-                       const int32_t* mayor, int32_t* valores)
-{
-    char copia[LARGO_LISTA];
-    if (std::strlen(texto) >= sizeof copia) return false;
-    std::strcpy(copia, texto);
-    char* pieza = copia;
-    for (int32_t i = 0; i < cuantos; i++) {
-        char* coma = std::strchr(pieza, ',');
-        if ((coma != nullptr) != (i + 1 < cuantos)) return false;
-        if (coma) *coma = 0;
-        if (!leeentero(pieza, menor[i], mayor[i], &valores[i])) return false;
-        pieza = coma ? coma + 1 : nullptr;
-    }
-    return true;
-}
-
-// A comma list of numbers from 1 to mayor into flags.
-static bool leelista(const char* texto, int32_t mayor, uint8_t* marcas)
-{
-    char copia[LARGO_LISTA];
-    if (!*texto || std::strlen(texto) >= sizeof copia) return false;
-    std::strcpy(copia, texto);
-    std::memset(marcas, 0, size_t(mayor));
-    for (char* pieza = copia; pieza;) {
-        char* coma = std::strchr(pieza, ',');
-        if (coma) *coma = 0;
-        int32_t n;
-        if (!leeentero(pieza, 1, mayor, &n)) return false;
-        marcas[n - 1] = 1;
-        pieza = coma ? coma + 1 : nullptr;
-    }
-    return true;
-}
+static const int SEGUIR = -1;  // the tool is to run
+enum : int32_t { ULTIMA_X = 799, ULTIMA_Y = 599, HORAS_DIA = 24 };
 
 static bool leemeses(PeticionCalendario* c, const char* v)
 {
     c->conmeses = true;
-    return leelista(v, 12, c->meses);
+    return leelista(v, 12, c->meses, nullptr);
 }
 
 static bool leedias(PeticionCalendario* c, const char* v)
 {
     c->condias = true;
-    return leelista(v, 31, c->dias);
+    return leelista(v, 31, c->dias, nullptr);
 }
 
 // "9-17": the window from hour 9 up to 17, as the hour bar shows it.
@@ -81,8 +34,8 @@ static bool leehoras(PeticionCalendario* c, const char* v)
     std::strcpy(copia, v);
     copia[guion - v] = 0;
     c->conhoras = true;
-    return leeentero(copia, 0, HORAS_DIA, &c->desde) &&
-           leeentero(guion + 1, 0, HORAS_DIA, &c->hasta);
+    return leeentero32(copia, 0, HORAS_DIA, &c->desde) &&
+           leeentero32(guion + 1, 0, HORAS_DIA, &c->hasta);
 }
 
 static bool leemesesescena(const char* v) { return leemeses(&opciones.calendario[0], v); }
@@ -108,28 +61,14 @@ static bool leepunto(const char* v)
     return leenumeros(v, 2, menor, mayor, opciones.puntos[opciones.npuntos++]);
 }
 
-// "2", "1.5": digits with at most one point among them, no sign, within 0 to 24 hours.
-static bool leehorasdecimales(const char* texto, double* valor)
+static bool leehorasdecimales(const char* v, double* destino)
 {
-    int32_t cifras = 0, puntos = 0;
-    for (const char* p = texto; *p; p++) {
-        if (*p == '.')
-            puntos++;
-        else if (*p >= '0' && *p <= '9')
-            cifras++;
-        else
-            return false;
-    }
-    if (cifras == 0 || puntos > 1 || texto[0] == '.' || texto[std::strlen(texto) - 1] == '.')
-        return false;
-    *valor = std::strtod(texto, nullptr);
-    return *valor <= HORAS_DIA;
+    return leereal(v, 0, HORAS_DIA, destino);
 }
-
 static bool leeminimosol(const char* v) { return leehorasdecimales(v, &opciones.minimosol); }
 static bool leeminimosombra(const char* v)
 {
-    return leeentero(v, 0, HORAS_DIA, &opciones.minimosombra);
+    return leeentero32(v, 0, HORAS_DIA, &opciones.minimosombra);
 }
 static bool leecontinuo(const char* v) { return leehorasdecimales(v, &opciones.continuo); }
 
@@ -173,12 +112,6 @@ static bool leetablazonas(const char* v) { return leesalida(SALIDA_TABLA_ZONAS, 
 static bool leezonassalida(const char* v) { return leesalida(SALIDA_ZONAS, v); }
 static bool leediferencia(const char* v) { return leesalida(SALIDA_DIFERENCIA, v); }
 
-struct Opcion {
-    const char* nombre;
-    bool (*lee)(const char* valor);
-    bool variosvalores;  // takes every following argument that is not an option
-    const char* queespera;
-};
 static const Opcion OPCIONES[] = {
     {"--meses", leemesesescena, false, "una lista de meses de 1 a 12, como 1,2,3"},
     {"--dias", leediasescena, false, "una lista de días de 1 a 31, como 8,21"},
@@ -205,6 +138,9 @@ static const Opcion OPCIONES[] = {
     {"--minutos", leeminutos, false, "el GeoTIFF .tif de minutos de sol de un día"},
     {"--continuo", leecontinuo, false, "un número de horas seguidas de sol de 0 a 24"},
 };
+static const int32_t NOPCIONES = sizeof OPCIONES / sizeof OPCIONES[0];
+static_assert(NOPCIONES <= OPCIONES_MAXIMAS, "the option loop marks each option given");
+static const Herramienta HERRAMIENTA = {PROGRAMA, OPCIONES, NOPCIONES, true, true};
 
 static void escribeayuda(FILE* f)
 {
@@ -246,23 +182,6 @@ static void escribeayuda(FILE* f)
         "escribe, 2 opción, selección, zona o georreferencia no válida.\n",
         PROGRAMA, PROGRAMA);
 }
-
-static int errordeuso(FILE* errores, const char* formato, const char* a, const char* b)
-{
-    std::fprintf(errores, "%s: ", PROGRAMA);
-    std::fprintf(errores, formato, a, b);
-    std::fprintf(errores, "\n%s --help da la ayuda\n", PROGRAMA);
-    return SALIDA_USO;
-}
-
-static const Opcion* buscaopcion(const char* arg)
-{
-    for (const Opcion& o : OPCIONES)
-        if (std::strcmp(arg, o.nombre) == 0) return &o;
-    return nullptr;
-}
-
-static bool esopcion(const char* arg) { return arg[0] == '-' && arg[1] != 0; }
 
 static void reiniciaopciones()
 {
@@ -350,28 +269,31 @@ static bool esentrada(const char* nombre)
     return false;
 }
 
-// The rules between options, once all are read.
-static int compruebaconjunto(FILE* errores)
+static bool usomal(FILE* errores, const char* mensaje, const char* nombre)
+{
+    errordeuso(&HERRAMIENTA, errores, mensaje, nombre);
+    return false;
+}
+
+// The rules between options, once all are read; the first one broken is told as a usage error.
+static bool compruebaconjunto(FILE* errores)
 {
     for (const Regla& r : REGLAS)
-        if (r.rota()) return errordeuso(errores, "%s%s", r.mensaje, "");
+        if (r.rota()) return usomal(errores, "%s", r.mensaje);
     const char* vista = opciones.salidas[SALIDA_VISTA];
     if (vista && !terminaen(vista, ".png") && !terminaen(vista, ".bmp") && !contif(vista))
-        return errordeuso(errores, "--vista no válido: %s; la imagen es .png, .bmp o .tif%s", vista,
-                          "");
+        return usomal(errores, "--vista no válido: %s; la imagen es .png, .bmp o .tif", vista);
     for (int32_t i = 0; i < SALIDAS; i++) {
-        if (!opciones.salidas[i]) continue;
-        if (opciones.escena && std::strcmp(opciones.salidas[i], opciones.escena) == 0)
-            return errordeuso(errores, "la salida %s es la escena%s", opciones.salidas[i], "");
-        if (esentrada(opciones.salidas[i]))
-            return errordeuso(errores, "la salida %s es un archivo de entrada%s",
-                              opciones.salidas[i], "");
+        const char* s = opciones.salidas[i];
+        if (!s) continue;
+        if (opciones.escena && std::strcmp(s, opciones.escena) == 0)
+            return usomal(errores, "la salida %s es la escena", s);
+        if (esentrada(s)) return usomal(errores, "la salida %s es un archivo de entrada", s);
         for (int32_t j = 0; j < i; j++)
-            if (opciones.salidas[j] && std::strcmp(opciones.salidas[i], opciones.salidas[j]) == 0)
-                return errordeuso(errores, "la salida %s se nombra dos veces%s",
-                                  opciones.salidas[i], "");
+            if (opciones.salidas[j] && std::strcmp(s, opciones.salidas[j]) == 0)
+                return usomal(errores, "la salida %s se nombra dos veces", s);
     }
-    return SEGUIR;
+    return true;
 }
 
 double minimozonas()
@@ -392,29 +314,11 @@ bool pidesalidasmapa()
 int leeopciones(int argc, char** argv, FILE* salida, FILE* errores)
 {
     reiniciaopciones();
-    for (int i = 1; i < argc; i++) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-            escribeayuda(salida);
-            return SALIDA_BIEN;
-        }
-        if (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0) {
-            std::fprintf(salida, "%s %s\n", PROGRAMA, OMBRA_VERSION);
-            return SALIDA_BIEN;
-        }
-        if (!esopcion(arg)) {
-            if (opciones.escena) return errordeuso(errores, "sobra el argumento: %s%s", arg, "");
-            opciones.escena = arg;
-            continue;
-        }
-        const Opcion* o = buscaopcion(arg);
-        if (!o) return errordeuso(errores, "opción desconocida: %s%s", arg, "");
-        if (i + 1 >= argc || esopcion(argv[i + 1]))
-            return errordeuso(errores, "%s espera %s", o->nombre, o->queespera);
-        do {
-            if (!o->lee(argv[++i]))
-                return errordeuso(errores, "%s no válido: %s", o->nombre, argv[i]);
-        } while (o->variosvalores && i + 1 < argc && !esopcion(argv[i + 1]));
+    switch (recorreopciones(&HERRAMIENTA, argc, argv, &opciones.escena, errores)) {
+    case PIDE_AYUDA: escribeayuda(salida); return SALIDA_BIEN;
+    case PIDE_VERSION: std::fprintf(salida, "%s %s\n", PROGRAMA, OMBRA_VERSION); return SALIDA_BIEN;
+    case MAL_USO: return SALIDA_USO;
+    case LEIDAS: break;
     }
-    return compruebaconjunto(errores);
+    return compruebaconjunto(errores) ? SEGUIR : SALIDA_USO;
 }
