@@ -234,13 +234,21 @@ bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georr
     return cierratiff(d, bien);
 }
 
+// In ESRI's WKT, the form the readers of world-file rasters and ESRI grids expect.
 bool escribeprj(const char* archivo, const Georreferencia& g)
 {
+    OGRSpatialReference s;
+    char* wkt = nullptr;
+    const char* const formato[] = {"FORMAT=WKT1_ESRI", nullptr};
+    if (!sistemade(g, &s) || s.exportToWkt(&wkt, formato) != OGRERR_NONE) {
+        CPLFree(wkt);
+        return false;
+    }
     FILE* f = std::fopen(archivo, "wb");
-    if (!f) return false;
-    size_t n = std::strlen(g.prj);
-    bool bien = std::fwrite(g.prj, 1, n, f) == n;
-    return std::fclose(f) == 0 && bien;
+    size_t n = std::strlen(wkt);
+    bool bien = f && std::fwrite(wkt, 1, n, f) == n;
+    CPLFree(wkt);
+    return f && std::fclose(f) == 0 && bien;
 }
 
 bool escribemundo(const char* archivo, const Georreferencia& g)

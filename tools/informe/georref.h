@@ -50,7 +50,7 @@ void transformadade(const Georreferencia& g, double* t);
 bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g);
 // An RGB GeoTIFF of the model view, 0x00RRGGBB per pixel, top row first.
 bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georreferencia& g);
-// The .prj as the scene gave it.
+// The CRS as a .prj, in ESRI's WKT.
 bool escribeprj(const char* archivo, const Georreferencia& g);
 // The six lines of the world file of the model's pixels.
 bool escribemundo(const char* archivo, const Georreferencia& g);
