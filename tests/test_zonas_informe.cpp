@@ -705,6 +705,14 @@ TEST_F(ZonasInforme, ExactDayMinutesGiveSharesCriteriaAndTheLongestRun)
               0)
         << errores;
     EXPECT_EQ(tabla(ruta("dias.csv"))["z1"]["razon"], "1.000");
+    // One band only: no runs to count.
+    ASSERT_EQ(ejecuta("gdal_translate -q -b 1 " + q(ruta("dia.tif")) + " " + q(ruta("banda.tif"))),
+              0);
+    EXPECT_EQ(ejecuta(INFORME + " --minutos " + q(ruta("banda.tif")) + " --zonas " +
+                          q(ruta("dia.geojson")) + " --minimo-sol 1 --continuo 1",
+                      nullptr, &errores),
+              2);
+    EXPECT_NE(errores.find("no tiene la banda 2"), std::string::npos) << errores;
 }
 
 // ---------------------------------------------------------------- refusals

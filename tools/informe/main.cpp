@@ -94,6 +94,11 @@ static int compruebadiaminutos(const char* archivo, const Campo& c)
 static int leeminutos(const char* archivo, Campo* c)
 {
     int r = leecampominutos(archivo, c, stderr);
+    if (r == SALIDA_BIEN && opciones.continuo >= 0 && !c->concontinuo) {
+        std::fprintf(stderr, "%s: --continuo: %s no tiene la banda 2 de las rachas de sol\n",
+                     PROGRAMA, archivo);
+        return SALIDA_USO;
+    }
     return r == SALIDA_BIEN ? compruebadiaminutos(archivo, *c) : r;
 }
 
