@@ -184,6 +184,20 @@ static std::string zonadepixeles(const char* nombre, const std::vector<std::pair
     return s.str();
 }
 
+// A rectangle of columns and rows (from the top) as map coordinates.
+static std::string rectangulo(const char* nombre, int x0, int f0, int x1, int f1)
+{
+    std::ostringstream s;
+    s.precision(12);
+    const double a = OESTE + x0 * CELDA, b = OESTE + x1 * CELDA, c = NORTE - f0 * CELDA,
+                 d = NORTE - f1 * CELDA;
+    s << "{\"type\":\"Feature\",\"properties\":{\"name\":\"" << nombre
+      << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" << a << "," << d << "],[" << b
+      << "," << d << "],[" << b << "," << c << "],[" << a << "," << c << "],[" << a << "," << d
+      << "]]]}}";
+    return s.str();
+}
+
 class ZonasInforme : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -351,10 +365,11 @@ TEST_F(ZonasInforme, ZoneFiguresEqualAnIndependentCount)
         nullptr);
     escribe(ruta("pixeles.geojson"), zonas);
     std::string errores;
+    std::string salida;
     ASSERT_EQ(ejecuta(INFORME + " " + q(ruta("dos.olu")) + " --zonas " +
                           q(ruta("pixeles.geojson")) + " --minimo-sol 2.5 --horas-sol " +
                           q(ruta("dos.asc")) + " --tabla-zonas " + q(ruta("dos.csv")),
-                      nullptr, &errores),
+                      &salida, &errores),
               0)
         << errores;
     ASSERT_EQ(ejecuta("gdal_rasterize -q -a id -ot Int32 -init 0 -te 0 0 800 600 -tr 1 1 " +
@@ -390,6 +405,18 @@ TEST_F(ZonasInforme, ZoneFiguresEqualAnIndependentCount)
         EXPECT_GT(pixeles, 1000);
     }
     EXPECT_GT(confondo, 0) << "some zone takes in background, which is not counted";
+    // A minimum with decimals: the scene's share below it, against the grid's exact means
+    // (twelfths here, which two decimals keep apart from 2.5).
+    int32_t modelo = 0, bajo = 0;
+    for (double v : horas.v) {
+        modelo += v != -9999;
+        bajo += v != -9999 && v < 2.5;
+    }
+    std::string porcentaje = unadecimal(100.0 * bajo / modelo);
+    porcentaje[porcentaje.find('.')] = ',';
+    EXPECT_EQ(salida.substr(0, salida.find('\n') + 1),
+              "Bajo 2,5 h de sol al día: " + porcentaje + " % de la escena (" +
+                  std::to_string(bajo) + " de " + std::to_string(modelo) + " píxeles)\n");
     EXPECT_EQ(leecsv(ruta("dos.csv"))[0],
               (std::vector<std::string>{"zona", "area_m2", "pixeles", "horas_sol_media", "minimo_h",
                                         "cuota_pct"}));
@@ -569,6 +596,33 @@ TEST_F(ZonasInforme, NewBlockTakesThePredictedSunAndTheRuleDecides)
                                         "resultado"}));
 }
 
+// Zones in another CRS are reprojected to the scene's: the courtyard given in longitude and
+// latitude (GeoJSON's own WGS 84, no crs member) covers the same pixels.
+TEST_F(ZonasInforme, ZonesInAnotherCrsAreReprojected)
+{
+    escribe(ruta("utm.geojson"), coleccion({rectangulo("patio", 430, 220, 520, 316)}));
+    ASSERT_EQ(ejecuta("ogr2ogr -f GeoJSON -lco RFC7946=YES -t_srs EPSG:4326 " +
+                      q(ruta("grados.geojson")) + " " + q(ruta("utm.geojson"))),
+              0);
+    EXPECT_EQ(lee(ruta("grados.geojson")).find("\"crs\""), std::string::npos);
+    for (const char* zonas : {"utm", "grados"}) {
+        SCOPED_TRACE(zonas);
+        std::string errores;
+        ASSERT_EQ(ejecuta(INFORME + " " + q(ruta("despues.olu")) + " --zonas " +
+                              q(ruta(std::string(zonas) + ".geojson")) + " --tabla-zonas " +
+                              q(ruta(std::string(zonas) + ".csv")),
+                          nullptr, &errores),
+                  0)
+            << errores;
+        auto t = tabla(ruta(std::string(zonas) + ".csv"));
+        EXPECT_EQ(t["patio"]["pixeles"], std::to_string(90 * 96));
+        // RFC 7946 keeps seven decimals of a degree: about a centimetre.
+        EXPECT_NEAR(std::atof(t["patio"]["area_m2"].c_str()), 2160, 1);
+        EXPECT_EQ(t["patio"]["minimo_h"], "") << "no minimum asked, no share";
+        EXPECT_EQ(t["patio"]["cuota_pct"], "");
+    }
+}
+
 // ---------------------------------------------------------------- the zones handed over
 
 TEST_F(ZonasInforme, GeoJsonAndCsvReadBackByOgrinfoAndCalc)
@@ -634,20 +688,6 @@ static void escribeminutos(const std::string& archivo, const char* fecha)
         "d = None\n";
     escribe(ruta("minutos.py"), programa);
     ASSERT_EQ(ejecuta(PYTHON + " " + q(ruta("minutos.py")) + " " + q(archivo) + " " + fecha), 0);
-}
-
-// A rectangle of columns and rows (from the top) as map coordinates.
-static std::string rectangulo(const char* nombre, int x0, int f0, int x1, int f1)
-{
-    std::ostringstream s;
-    s.precision(12);
-    const double a = OESTE + x0 * CELDA, b = OESTE + x1 * CELDA, c = NORTE - f0 * CELDA,
-                 d = NORTE - f1 * CELDA;
-    s << "{\"type\":\"Feature\",\"properties\":{\"name\":\"" << nombre
-      << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[" << a << "," << d << "],[" << b
-      << "," << d << "],[" << b << "," << c << "],[" << a << "," << c << "],[" << a << "," << d
-      << "]]]}}";
-    return s.str();
 }
 
 TEST_F(ZonasInforme, ExactDayMinutesGiveSharesCriteriaAndTheLongestRun)
