@@ -19,13 +19,21 @@ const double SIN_DATO = -9999.0;
 enum : int32_t { COEFICIENTES = 6, LARGO_MUNDO = 4096, LARGO_CIFRA = 40 };
 static const double TOLERANCIA_RELATIVA = 1e-9;  // two transforms alike within this are one
 
+void callagdal()
+{
+    static bool hecho = false;
+    if (hecho) return;
+    hecho = true;
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+}
+
 void iniciagdal()
 {
     static bool hecho = false;
     if (hecho) return;
     hecho = true;
+    callagdal();
     GDALAllRegister();
-    CPLPushErrorHandler(CPLQuietErrorHandler);
 }
 
 const char* mensajegdal() { return CPLGetLastErrorMsg(); }

@@ -22,7 +22,9 @@ enum LecturaGeo : int32_t { GEO_BIEN, GEO_MAL, GEO_ILEGIBLE };
 extern Georreferencia georrefescena;  // the scene's, or tiene false
 extern const double SIN_DATO;         // NODATA of the grids and GeoTIFFs written
 
-// GDAL's drivers registered and its messages kept off the terminal, once.
+// GDAL's messages kept off the terminal (the tool names every failure itself), once.
+void callagdal();
+// That and GDAL's drivers registered, once: only runs that read or write a GDAL file pay it.
 void iniciagdal();
 // The last GDAL message, or "" .
 const char* mensajegdal();

@@ -72,7 +72,7 @@ static int preparaescena(const char* escena, const Georreferencia& g, Campo* cam
 
 static int leegeo(const char* escena, Georreferencia* g)
 {
-    iniciagdal();
+    callagdal();
     switch (leegeorreferencia(escena, g, stderr)) {
     case GEO_BIEN: return SALIDA_BIEN;
     case GEO_MAL: return SALIDA_USO;
