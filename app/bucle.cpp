@@ -3,11 +3,10 @@
 #include "app/bucle.h"
 
 #include "app/calendarioclic.h"
-#include "app/estado.h"
+#include "app/comandos.h"
 #include "app/gestos.h"
-#include "app/layout.h"
 #include "app/ordenes.h"
-#include "app/recursos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
@@ -17,6 +16,9 @@
 #include "panels/botonera.h"
 #include "panels/graficas.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/proceso.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
@@ -43,8 +45,6 @@ static const Diferido DIFERIDOS[] = {
     {&tiempo2, CUADROS_CALENDARIO, false, &pantcalend1, -1},
     {&tiempo3, CUADROS_CALENDARIO, true, &pantcalend2, 0},
 };
-
-static bool hayarea() { return pintarec == AREA_DEFINIDA; }
 
 static void actualizaenlace(int32_t x, int32_t y)
 {

@@ -3,21 +3,17 @@
 // deferred counters, so that a run of clicks costs one pass.
 #include "app/calendarioclic.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "panels/calendarios.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
 uint8_t calx, caly;
-
-static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
-static bool hayarea() { return pintarec == AREA_DEFINIDA; }
 
 static int32_t xbarra(uint8_t s) { return s == 0 ? BARRA_X_PRINCIPAL : BARRA_X_AREA; }
 

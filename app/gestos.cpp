@@ -2,13 +2,14 @@
 // that removes it, the marked points and the transparency sliders.
 #include "app/gestos.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/primitivas.h"
@@ -19,27 +20,19 @@
 
 SDL_Rect origen, dest;
 
-enum : uint8_t { MAX_CLIPS = 10 };
-
 static bool enmodelo() { return xm >= 0 && xm < anchobmp && ym >= 0 && ym < altobmp; }
-static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
 
 void quitaarea()
 {
-    if (pintarec != AREA_DEFINIDA || !enmodelo() || clipon != 0 || onalpha != 0) return;
-    pintarec = AREA_NINGUNA;
+    if (!hayarea() || !enmodelo() || clipon != 0 || onalpha != 0) return;
+    descartaarea();
     capason &= ~CAPA_AREA;
     restauraregion(pantalla, pgrcolor, LIMPIA_GRAFICA_AREA.x, LIMPIA_GRAFICA_AREA.y,
                    LIMPIA_GRAFICA_AREA.ancho, LIMPIA_GRAFICA_AREA.alto);
     restauraregion(pantalla, pgrcolor, FRANJA_ESCALA_AREA.x, FRANJA_ESCALA_AREA.y,
                    FRANJA_ESCALA_AREA.ancho, FRANJA_ESCALA_AREA.alto);
     // The masks of the old area go back to the main calendar.
-    flags = peticionumbrales();
-    if (flags == 0)
-        regencapas(capason);
-    else
-        chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, 1, flags);
-    flags = 0;
+    if (!pasaumbralespedidos(1)) regencapas(capason);
     areacompleta();
     // The area's pending recolouring now waits for the next area, which alone would leave the
     // readout suspended for good: as for an area-calendar click without an area, only a pending
@@ -57,11 +50,9 @@ static void copia(SDL_Surface* de, SDL_Surface* a, const char* fallo)
 
 static void anclabanda()
 {
-    xarea1 = xm;
-    yarea1 = ym;
     origen.x = dest.x = Sint16(xm);
     origen.y = dest.y = Sint16(ym);
-    pintarec = AREA_ANCLADA;
+    anclaarea(xm, ym);
 }
 
 // The band covers the anchor and the pointer, both corners included.
@@ -80,10 +71,8 @@ static void extiendebanda()
     if (ym > altobmp - 1) ym = altobmp - 1;
     origen = dest = rectangulobanda();
     copia(pantalla, bufferpant, "ERROR blit2\n");
-    pintarec = AREA_ARRASTRANDO;
+    estiraarea(xm, ym);
     Cuadrado(pantalla, xarea1, yarea1, xm, ym, palrgb[PAL_CONTORNO]);
-    xarea2 = xm;
-    yarea2 = ym;
 }
 
 // Once dragged, the band follows the pointer off the model view too.
@@ -103,36 +92,23 @@ void mueveslider()
     if (HIT_SLIDERS.contiene(xm, ym) && !bandaactiva()) setalpha(xm, ym);
 }
 
-static void ordena(int32_t* a, int32_t* b)
-{
-    if (*a <= *b) return;
-    int32_t t = *a;
-    *a = *b;
-    *b = t;
-}
-
 // The band's pixels are not put back: the composition redraws the view with the outline.
 void sueltabanda()
 {
     onalpha = 0;
     if (pintarec == AREA_ARRASTRANDO) {
-        pintarec = AREA_DEFINIDA;
+        ponarea(xarea1, yarea1, xarea2, yarea2);
         capason |= CAPA_AREA;
-        ordena(&xarea1, &xarea2);
-        ordena(&yarea1, &yarea2);
         volcadopantv2(0, 0, 1, 0, pantcalend2);
     } else if (pintarec == AREA_ANCLADA) {
-        pintarec = AREA_NINGUNA;
+        descartaarea();
         areacompleta();
     }
 }
 
 void marcapunto()
 {
-    if (!enmodelo() || clipon != 1 || clips >= MAX_CLIPS) return;
-    xyclip[clips][0] = xm;
-    xyclip[clips][1] = ym;
-    clips++;
+    if (!enmodelo() || clipon != 1 || !anadeclip(xm, ym)) return;
     regenclips(pantalla, &xyclip[clips - 1][0], psprclip, 1, anchobmp, altobmp);
 }
 

@@ -4,19 +4,20 @@
 
 #include "app/argumentos.h"
 #include "app/bucle.h"
-#include "app/estado.h"
-#include "app/layout.h"
+#include "app/carga.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
+#include "messages/errores.h"
 #include "messages/mensajes.h"
 #include "panels/botonera.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 
 #include <unistd.h>

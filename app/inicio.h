@@ -1,7 +1,7 @@
 // Start-up and shutdown: opens the libraries and the window, creates the layers and the
 // fonts, runs the program up to the end of the main loop and closes everything again.
 #pragma once
-#include "app/recursos.h"
+#include "pantalla/recursos.h"
 
 void Inicia_SDL(const char* titulo);
 TTF_Font* Carga_TTF(const char* arch, int puntos);

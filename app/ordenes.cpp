@@ -2,16 +2,18 @@
 // controls, each a counter and a switch; and the web link under the bar.
 #include "app/ordenes.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
+#include "app/carga.h"
+#include "app/comandos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
-#include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"
 #include "messages/ayuda.h"
 #include "panels/botonera.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
@@ -19,7 +21,6 @@
 #include "reports/guardado.h"
 #include "reports/imagen.h"
 #include "reports/informe.h"
-#include "scene/carga.h"
 
 #include <SDL_ttf.h>
 
@@ -38,8 +39,8 @@ static_assert(HOJA_FILA_ABAJO + FRANJA_ALTO == BOTUMBRAL_ALTO, "the strips end t
 // One threshold: its limit and switch, its bits, where its control lies, the request that
 // recomputes its mask and the sheet its control is drawn from.
 struct Umbral {
-    uint8_t* limite;
-    uint8_t* interruptor;
+    const uint8_t* limite;
+    const uint8_t* interruptor;
     uint32_t capa;    // mask bit of capason
     uint32_t boton;   // bit of botones
     int32_t arriba;   // top of the control
@@ -53,8 +54,6 @@ static const Umbral SOL = {&limhsoldia, &chkhsoldia,   CAPA_SOL_MIN, BOTON_SOL, 
 static const Umbral SOMBRA = {&limhsmbdia,      &chkhsmbdia,     CAPA_SOMBRA_MIN,
                               BOTON_SOMBRA,     UMBRAL_SOMBRA_Y, MITAD_SOMBRA_Y,
                               POS_VALOR_SOMBRA, PIDE_SOMBRA,     &pbot_hsmbdia};
-
-static bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
 
 static void redibujabotonera() { botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones)); }
 
@@ -91,10 +90,10 @@ static void cuenta(const Umbral& u)
     TTF_SetFontStyle(fuente11, TTF_STYLE_BOLD);
     int32_t horas = horastope[1] - horastope[0];
     if (ym < u.mitad && *u.limite < horas) {
-        *u.limite += 1;
+        ponminimo(u.pedido, uint8_t(*u.limite + 1));
         muestracambio(u, HOJA_FILA_ARRIBA, u.arriba);
     } else if (ym > u.mitad && *u.limite > 0) {
-        *u.limite -= 1;
+        ponminimo(u.pedido, uint8_t(*u.limite - 1));
         muestracambio(u, HOJA_FILA_ABAJO, u.arriba + FRANJA_ALTO);
     }
     TTF_SetFontStyle(fuente11, TTF_STYLE_NORMAL);
@@ -105,18 +104,18 @@ static void cuenta(const Umbral& u)
 static void conmuta(const Umbral& u)
 {
     if (*u.interruptor == 0) {
-        *u.interruptor = 1;
+        ponumbral(u.pedido, 1);
         capason |= u.capa;
-        botones |= u.boton;
+        pulsaboton(u.boton);
         redibujabotonera();
         if (*u.limite > 0)
             recalculamascara(u);
         else
             vaciaumbral(u.pedido);
     } else {
-        *u.interruptor = 0;
+        ponumbral(u.pedido, 0);
         capason &= ~u.capa;
-        botones &= ~u.boton;
+        sueltaboton(u.boton);
         redibujabotonera();
         regencapas(capason);
     }
@@ -131,18 +130,18 @@ static void conmutasombra() { conmuta(SOMBRA); }
 static void abreescena()
 {
     tiempo = 0;
-    botones |= BOTON_ABRIR;
+    pulsaboton(BOTON_ABRIR);
     redibujabotonera();
     protocolocarga();
 }
 
 static void cambiamarcado()
 {
-    clipon = clipon ? 0 : 1;
+    conmutamarcado();
     if (clipon)
-        botones |= BOTON_MARCAR;
+        pulsaboton(BOTON_MARCAR);
     else
-        botones &= ~uint32_t(BOTON_MARCAR);
+        sueltaboton(BOTON_MARCAR);
     redibujabotonera();
 }
 

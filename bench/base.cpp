@@ -6,10 +6,10 @@
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
 #include "platform/lectura.h"
 #include "render/primitivas.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <SDL.h>

@@ -5,8 +5,8 @@
 #include "base.h"
 
 #include "app/bucle.h"
-#include "app/estado.h"
 #include "engine/mapa.h"
+#include "pantalla/estado.h"
 
 #include <SDL.h>
 

@@ -4,10 +4,11 @@
 #include "base.h"
 
 #include "app/bucle.h"
-#include "app/estado.h"
 #include "app/inicio.h"
+#include "app/pasadas.h"
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/primitivas.h"

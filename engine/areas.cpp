@@ -13,21 +13,20 @@
 int32_t xarea1 = 0, yarea1 = 0;                               // area corner, top left
 int32_t xarea2 = ANCHO_MODELO - 1, yarea2 = ALTO_MODELO - 1;  // area corner, bottom right
 uint8_t pintarec = AREA_NINGUNA;                              // area state
-int32_t xyclip[10][2];                                        // marked points
+int32_t xyclip[LIMITE_CLIPS][2];                              // marked points
 int32_t* pxyclip = &xyclip[0][0];
 uint8_t clips = 0;     // marked points in use
 uint8_t clipon = 0;    // marking mode
 float solenpunto[13];  // sun hours of the pointed point
 float* psolenpunto = solenpunto;
-float hclip[10][13][4];  // marked points: hours
+float hclip[LIMITE_CLIPS][13][4];  // marked points: hours
 float* phclip = &hclip[0][0][0];
-float porclip[10][13][3];  // marked points: percentages
+float porclip[LIMITE_CLIPS][13][3];  // marked points: percentages
 float* ppclip = &porclip[0][0][0];
-uint8_t vclip[10];  // marked point in the area
+uint8_t vclip[LIMITE_CLIPS];  // marked point in the area
 uint8_t* pvclip = vclip;
 
 enum : int32_t {
-    MAX_CLIPS = 10,
     RADIO_CLIP = 8,  // a click this close on both axes can remove a point
     DISTANCIA_INICIAL = 1000,
     BLOQUE_HORAS = 0,
@@ -39,6 +38,45 @@ bool enarea(int32_t x, int32_t y)
 {
     return pintarec == AREA_DEFINIDA && xarea1 <= x && x <= xarea2 && yarea1 <= y && y <= yarea2;
 }
+
+bool hayarea() { return pintarec == AREA_DEFINIDA; }
+bool bandaactiva() { return pintarec == AREA_ANCLADA || pintarec == AREA_ARRASTRANDO; }
+
+void anclaarea(int32_t x, int32_t y)
+{
+    xarea1 = x;
+    yarea1 = y;
+    pintarec = AREA_ANCLADA;
+}
+
+void estiraarea(int32_t x, int32_t y)
+{
+    pintarec = AREA_ARRASTRANDO;
+    xarea2 = x;
+    yarea2 = y;
+}
+
+void ponarea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    xarea1 = x1 < x2 ? x1 : x2;
+    xarea2 = x1 < x2 ? x2 : x1;
+    yarea1 = y1 < y2 ? y1 : y2;
+    yarea2 = y1 < y2 ? y2 : y1;
+    pintarec = AREA_DEFINIDA;
+}
+
+void descartaarea() { pintarec = AREA_NINGUNA; }
+
+bool anadeclip(int32_t x, int32_t y)
+{
+    if (clips >= LIMITE_CLIPS) return false;
+    xyclip[clips][0] = x;
+    xyclip[clips][1] = y;
+    clips++;
+    return true;
+}
+
+void conmutamarcado() { clipon = clipon ? 0 : 1; }
 
 void areacompleta()
 {
@@ -121,14 +159,14 @@ void gporclip()
     std::memset(porclip, 0, sizeof porclip);
     std::memset(hclip, 0, sizeof hclip);
     std::memset(vclip, 0, sizeof vclip);
-    for (int32_t p = 0; p < clips && p < MAX_CLIPS; p++) figurasclip(p);
+    for (int32_t p = 0; p < clips && p < LIMITE_CLIPS; p++) figurasclip(p);
 }
 
 int32_t buscaclip(int32_t x, int32_t y)
 {
     int32_t mejor = -1, distancia = DISTANCIA_INICIAL;
     for (int32_t i = int32_t(clips) - 1; i >= 0; i--) {
-        if (i >= MAX_CLIPS) continue;
+        if (i >= LIMITE_CLIPS) continue;
         int32_t dx = x - xyclip[i][0], dy = y - xyclip[i][1];
         if (dx < -RADIO_CLIP || dx > RADIO_CLIP || dy < -RADIO_CLIP || dy > RADIO_CLIP) continue;
         int32_t d = int32_t(std::sqrt(double(dx * dx + dy * dy)));
@@ -143,7 +181,7 @@ int32_t buscaclip(int32_t x, int32_t y)
 void quitaclip(int32_t indice)
 {
     if (indice < 0 || indice >= clips) return;
-    for (int32_t i = indice; i < MAX_CLIPS - 1; i++) {
+    for (int32_t i = indice; i < LIMITE_CLIPS - 1; i++) {
         xyclip[i][0] = xyclip[i + 1][0];
         xyclip[i][1] = xyclip[i + 1][1];
     }

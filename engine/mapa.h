@@ -6,7 +6,13 @@
 
 enum : uint32_t { BIT_FONDO = 0x80000000u };
 // A statistics block of estad: 13 rows (the twelve months, then the year) of 3 values.
-enum : int32_t { FILA_TOTAL = 12, FILAS_ESTAD = FILA_TOTAL + 1, VALORES_BLOQUE = FILAS_ESTAD * 3 };
+enum : int32_t {
+    FILA_TOTAL = 12,
+    FILAS_ESTAD = FILA_TOTAL + 1,
+    VALORES_FILA = 3,
+    VALORES_BLOQUE = FILAS_ESTAD * VALORES_FILA,
+    BLOQUES_ESTAD = 4,  // point hours, point %, area %, scene %
+};
 
 extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from the top, x
 extern uint32_t* pmapahoras;
@@ -14,7 +20,8 @@ extern int32_t mapapixel[600][800];  // light sum per pixel, for the background 
 extern int32_t fondo;                // background pixels of the scene
 extern int32_t hsolanual[4];         // selected daylight hours of the period, per selection
 extern int32_t areasombmes[12];      // shade hours of the last view pass, per month
-extern float estad[4][13][3];        // statistics blocks: point hours, point %, area %, scene %
+extern float estad[BLOQUES_ESTAD][FILAS_ESTAD]
+                  [VALORES_FILA];  // statistics blocks: point hours, point %, area %, scene %
 extern float* pestad;
 
 // Fills the hour map from the loaded file as its data type says: frames decoded (1) into the

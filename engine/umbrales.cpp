@@ -20,6 +20,16 @@ uint8_t chkhsoldia = 0;         // sun-threshold layer on
 uint8_t chkhsmbdia = 0;         // shade-threshold layer on
 uint32_t colork = 0x00FF00FFu;  // magenta: transparent on the threshold layers
 
+// The minimum and the switch of the layer of a request bit.
+static uint8_t* minimode(uint32_t capa) { return capa == PIDE_SOL ? &limhsoldia : &limhsmbdia; }
+static uint8_t* interruptorde(uint32_t capa)
+{
+    return capa == PIDE_SOL ? &chkhsoldia : &chkhsmbdia;
+}
+
+void ponminimo(uint32_t capa, uint8_t horas) { *minimode(capa) = horas; }
+void ponumbral(uint32_t capa, uint8_t encendido) { *interruptorde(capa) = encendido; }
+
 uint32_t peticionumbrales()
 {
     uint32_t p = 0;

@@ -13,6 +13,10 @@ extern uint32_t colork;     // transparent colour of the threshold layers
 enum : uint32_t { PIDE_SOL = 1, PIDE_SOMBRA = 2 };
 enum : uint8_t { MARCA_SOL = 1, MARCA_SOMBRA = 2 };
 
+// The minimum (hours, 0 = none) and the switch (1 = on) of the layer of one request bit,
+// PIDE_SOL or PIDE_SOMBRA, change only through these.
+void ponminimo(uint32_t capa, uint8_t horas);
+void ponumbral(uint32_t capa, uint8_t encendido);
 // The request a caller builds: sun when its switch is on with a limit, shade likewise.
 uint32_t peticionumbrales();
 // The layers a request recomputes: sun when switched on and the request is not shade only,

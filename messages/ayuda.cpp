@@ -2,12 +2,11 @@
 // that region darkened and its explanation in a balloon; the screen is put back on leaving.
 #include "messages/ayuda.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "messages/mensajes.h"
-#include "panels/botonera.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 
 #include <SDL.h>
@@ -166,13 +165,4 @@ int informacion()
     SDL_FreeSurface(a.oscuro);
     SDL_FreeSurface(a.guardada);
     return a.cerrada ? 1 : 0;
-}
-
-void entraayuda()
-{
-    botones |= BOTON_AYUDA;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    if (informacion() != 0) salir = 1;
-    botones &= ~uint32_t(BOTON_AYUDA);
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
 }

@@ -7,7 +7,3 @@
 // was on entry, not yet flipped. Returns 1 when the window was closed meanwhile, 0 otherwise.
 // When its two surfaces cannot be made it names the one missing in texto and returns 0.
 int informacion();
-
-// Help mode as the key and the help button enter it: the help button shows pressed while it
-// lasts, and a window close inside it becomes the main loop's quit request.
-void entraayuda();

@@ -2,9 +2,9 @@
 // catalogue of texts in Windows-1252, walked as one table.
 #include "messages/mensajes.h"
 
-#include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
 #include "render/primitivas.h"

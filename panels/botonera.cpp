@@ -2,12 +2,12 @@
 // release of the buttons drawn pressed for a moment.
 #include "panels/botonera.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 
 #include <cstdio>
@@ -28,8 +28,10 @@ static const BotonBarra BOTONES_BARRA[] = {
     {&pbot_hsoldia, BOTON_UMBRAL_ANCHO},
     {&pbot_hsmbdia, BOTON_UMBRAL_ANCHO},
 };
-static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == 7, "seven buttons");
-static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == 7, "an offset a button");
+static_assert(sizeof(BOTONES_BARRA) / sizeof(BOTONES_BARRA[0]) == BOTONES_EN_BARRA,
+              "seven buttons");
+static_assert(sizeof(BOTON_DESPLAZ) / sizeof(BOTON_DESPLAZ[0]) == BOTONES_EN_BARRA,
+              "an offset a button");
 
 static const uint32_t BOTONES_FIJOS = BOTON_MARCAR | BOTON_SOL | BOTON_SOMBRA;  // they stay on
 
@@ -51,7 +53,7 @@ void escribeumbral(int32_t x, int32_t y, uint8_t limite)
 void botonera(int32_t x, int32_t y, int32_t botonesbits)
 {
     restauraregion(pantalla, pgrcolor, x, y, BOTONERA.ancho, BOTONERA.alto);
-    for (int i = 0; i < 7; i++) {
+    for (int i = 0; i < BOTONES_EN_BARRA; i++) {
         const BotonBarra& b = BOTONES_BARRA[i];
         int cuadro = (botonesbits >> i) & 1;
         vuelcagrafico(pantalla, x + BOTON_DESPLAZ[i].x, y + BOTON_DESPLAZ[i].y, b.ancho, BOTON_LADO,
@@ -65,6 +67,6 @@ void botonera(int32_t x, int32_t y, int32_t botonesbits)
 
 void sueltabotones()
 {
-    botones &= BOTONES_FIJOS;
+    dejabotones(BOTONES_FIJOS);
     botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
 }

@@ -2,8 +2,8 @@
 // selection flags and the scene record, and the hour bars with the selected window marked.
 #include "panels/calendarios.h"
 
-#include "app/layout.h"
 #include "assets/paleta.h"
+#include "pantalla/layout.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 

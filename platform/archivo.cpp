@@ -24,11 +24,3 @@ FILE* abreregular(const char* nombre, int64_t* largo)
     if (largo) *largo = int64_t(st.st_size);
     return f;
 }
-
-int64_t midearchivo(const char* nombre)
-{
-    int64_t largo = ARCHIVO_NO_REGULAR;
-    FILE* f = abreregular(nombre, &largo);
-    if (f) std::fclose(f);
-    return largo;
-}

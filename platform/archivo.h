@@ -10,5 +10,3 @@ enum : int32_t { ARCHIVO_NO_REGULAR = -1 };  // largo of a name that cannot be r
 // blocks); *largo receives its length. Null when it cannot be opened or is anything else than
 // a regular file, with *largo = ARCHIVO_NO_REGULAR. largo may be null.
 FILE* abreregular(const char* nombre, int64_t* largo);
-// The length of the regular file nombre, or ARCHIVO_NO_REGULAR; nothing stays open.
-int64_t midearchivo(const char* nombre);

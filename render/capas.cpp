@@ -2,13 +2,13 @@
 // markers on top; the transparency sliders; the reset of momentarily pressed controls.
 #include "render/capas.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 

@@ -1,16 +1,13 @@
 // Threshold layers: paints the marks of the engine's threshold pass onto the sun and shade
-// layers while the busy icon shows, then recomposes the view.
+// layers, and writes the share below each minimum as the status line gives it.
 #include "render/mascaras.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
-#include "panels/linea.h"
-#include "render/capas.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
@@ -31,30 +28,6 @@ static const CapaUmbral CAPAS_UMBRAL[] = {
     {PIDE_SOL, MARCA_SOL, &panthsoldia, PAL_SOL_MIN, "sol", &limhsoldia},
     {PIDE_SOMBRA, MARCA_SOMBRA, &panthsmbdia, PAL_SOMBRA_MIN, "sombra", &limhsmbdia},
 };
-
-static void anota(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s", mensaje); }
-
-// The screen under the busy icon goes into a scratch surface of its own, so that no layer is
-// disturbed, and the icon shows at once.
-static SDL_Surface* muestrabusyumbral()
-{
-    SDL_Surface* copia =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO, BUSY_LADO, BPP_PANTALLA, 0, 0, 0, 0);
-    SDL_Rect origen = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO, BUSY_LADO};
-    if (!copia || SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0)
-        anota("ERROR volcando area de icono busy\n");
-    iconobusy(pantalla, CENTRO_BUSY_CARGA.x, CENTRO_BUSY_CARGA.y, pbusy, 0);
-    return copia;
-}
-
-static void quitabusyumbral(SDL_Surface* copia)
-{
-    SDL_Rect destino = {BUSY_DESPLAZ, BUSY_DESPLAZ, BUSY_LADO, BUSY_LADO};
-    if (!copia || SDL_BlitSurface(copia, nullptr, pantalla, &destino) < 0)
-        anota("ERROR borrando icono busy");
-    marcapantalla(pantalla, destino.x, destino.y, destino.w, destino.h);
-    SDL_FreeSurface(copia);
-}
 
 static void pintacapa(const CapaUmbral& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -102,28 +75,23 @@ static size_t escribecuota(char* destino, size_t capacidad, const CapaUmbral& c)
     return n < 0 ? 0 : (size_t(n) < capacidad ? size_t(n) : capacidad - 1);
 }
 
-// After a recomputation the status line gives the share of every layer it recomputed.
-static void avisacuotas(uint32_t capas)
+static int32_t dentro(int32_t v, int32_t tope) { return v < 0 ? 0 : (v > tope ? tope : v); }
+
+// The share below the minimum of every layer in capas, one after the other.
+size_t escribecuotas(char* aviso, size_t capacidad, uint32_t capas)
 {
-    char aviso[LARGO_TEXTO];
     size_t n = 0;
     aviso[0] = 0;
     for (const CapaUmbral& c : CAPAS_UMBRAL) {
         if (!(capas & c.pedido)) continue;
-        if (n != 0 && n + 2 < sizeof aviso)
-            n += size_t(std::snprintf(aviso + n, sizeof aviso - n, ". "));
-        n += escribecuota(aviso + n, sizeof aviso - n, c);
+        if (n != 0 && n + 2 < capacidad) n += size_t(std::snprintf(aviso + n, capacidad - n, ". "));
+        n += escribecuota(aviso + n, capacidad - n, c);
     }
-    if (n != 0) avisa(aviso);
+    return n;
 }
 
-static int32_t dentro(int32_t v, int32_t tope) { return v < 0 ? 0 : (v > tope ? tope : v); }
-
-void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enarea,
-                 uint32_t peticion)
+uint32_t pintaumbrales(uint8_t enarea, uint32_t peticion)
 {
-    (void)x, (void)y, (void)ancho, (void)alto;
-    SDL_Surface* copia = muestrabusyumbral();
     int32_t x1 = 0, y1 = 0, x2 = ANCHO_MODELO - 1, y2 = ALTO_MODELO - 1;
     if (enarea != 0) x1 = xarea1, y1 = yarea1, x2 = xarea2, y2 = yarea2;
     x1 = dentro(x1, ANCHO_MODELO - 1), x2 = dentro(x2, ANCHO_MODELO - 1);
@@ -132,9 +100,7 @@ void chekhsolmin(int32_t x, int32_t y, int32_t ancho, int32_t alto, uint8_t enar
     umbralesregion(x1, y1, x2, y2, capas, marcas);
     for (const CapaUmbral& c : CAPAS_UMBRAL)
         if (capas & c.pedido) pintacapa(c, x1, y1, x2, y2);
-    quitabusyumbral(copia);
-    avisacuotas(capas);
-    regencapas(capason);
+    return capas;
 }
 
 void vaciaumbral(uint32_t peticion)

@@ -2,40 +2,31 @@
 // colour scale bar and the monthly chart, and recomposes the layers on the screen.
 #include "render/vista.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/umbrales.h"
-#include "panels/graficas.h"
-#include "render/capas.h"
-#include "render/mascaras.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
 #include <cstring>
 
-int32_t escalacolor[4][16];
+int32_t escalacolor[FILAS_ESCALA][TONOS];
 int32_t* pescala = &escalacolor[0][0];
-int32_t tonosombras = 16;
-uint8_t spgris = 208;
-uint8_t spsomb = 224;
+int32_t tonosombras = TONOS;
+uint8_t spgris = PAL_GRIS;
+uint8_t spsomb = PAL_SOMBRA;
 
 static const uint32_t COLOR_CONTORNO_ESCALA = 0xECEEF4;  // (236, 238, 244)
 static const int32_t TONO_MAXIMO = 15;
-enum : int32_t { BUSY_LADO_VISTA = 16, AREA_MINIMA_BUSY = 20 };
-enum : uint8_t { BLOQUE_AREA = 2, BLOQUE_ESCENA = 3, FILA_ESCALA_AREA = 2 };
+enum : uint8_t { FILA_ESCALA_AREA = 2 };
 
 static int32_t totales[PIXELES_MODELO];  // twelve-month shade total of each pixel of the pass
-
-struct Region {
-    int32_t x1, y1, x2, y2;
-};
 
 uint8_t tonosombra(int32_t total, int32_t horas)
 {
@@ -43,34 +34,8 @@ uint8_t tonosombra(int32_t total, int32_t horas)
     return uint8_t(t > TONO_MAXIMO ? TONO_MAXIMO : t);
 }
 
-// Keeps the screen under the busy icon and shows the icon at the region's corner.
-static SDL_Surface* muestrabusy(const Region& g)
-{
-    SDL_Surface* copia = SDL_CreateRGBSurface(SDL_SWSURFACE, BUSY_LADO_VISTA, BUSY_LADO_VISTA,
-                                              BPP_PANTALLA, 0, 0, 0, 0);
-    if (copia) {
-        SDL_Rect origen = {Sint16(g.x1 + BUSY_DESPLAZ), Sint16(g.y1 + BUSY_DESPLAZ),
-                           BUSY_LADO_VISTA, BUSY_LADO_VISTA};
-        if (SDL_BlitSurface(pantalla, &origen, copia, nullptr) < 0)
-            std::printf("ERROR blit fondo icono busy");
-    }
-    iconobusy(pantalla, g.x1 + BUSY_CENTRO, g.y1 + BUSY_CENTRO, pbusy, 0);
-    return copia;
-}
-
-// A small area does not cover the whole icon: put back what lies outside it.
-static void limpiabusy(const Region& g, SDL_Surface* copia)
-{
-    if (!copia || (g.x1 + AREA_MINIMA_BUSY <= g.x2 && g.y1 + AREA_MINIMA_BUSY <= g.y2)) return;
-    for (int32_t j = 0; j < BUSY_LADO_VISTA; j++)
-        for (int32_t i = 0; i < BUSY_LADO_VISTA; i++) {
-            int32_t x = g.x1 + BUSY_DESPLAZ + i, y = g.y1 + BUSY_DESPLAZ + j;
-            if (x > g.x2 || y > g.y2) PutPixel(pantalla, x, y, GetPixel(copia, i, j));
-        }
-}
-
 // Colours every pixel of the region into the layer and records the colour scale of row r.
-static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, uint8_t r,
+static void colorearegion(const RegionVista& g, uint16_t dx, uint16_t dy, uint8_t k, uint8_t r,
                           SDL_Surface* destino)
 {
     const uint8_t* imagen = imagenmodelo();
@@ -98,26 +63,9 @@ static void colorearegion(const Region& g, uint16_t dx, uint16_t dy, uint8_t k, 
     SDL_UnlockSurface(destino);
 }
 
-static void pintagrafica(uint8_t k)
-{
-    if (k == 1) {
-        salegrafica(pantalla, POS_GRAFICA_AREA.x, POS_GRAFICA_AREA.y, GRAFICA_ALTO, GRAFICA_ANCHO,
-                    palrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto,
-                    onscrmeses[1], imagmes, pgrcolor, fuente9, 0,
-                    uint8_t(BLOQUE_AREA * VALORES_BLOQUE));
-        return;
-    }
-    if (pintarec != AREA_DEFINIDA)
-        restauraregion(pantalla, pgrcolor, LIMPIA_GRAFICA_AREA_VISTA.x, LIMPIA_GRAFICA_AREA_VISTA.y,
-                       LIMPIA_GRAFICA_AREA_VISTA.ancho, LIMPIA_GRAFICA_AREA_VISTA.alto);
-    salegrafica(pantalla, POS_GRAFICA_ESCENA.x, POS_GRAFICA_ESCENA.y, GRAFICA_ALTO, GRAFICA_ANCHO,
-                palrgb, PAL_GRAF_ALTO, PAL_GRAF_BAJO, &estad[0][0][0], solenpunto, onscrmeses[0],
-                imagmes, pgrcolor, fuente9, 0, uint8_t(BLOQUE_ESCENA * VALORES_BLOQUE));
-}
-
 // Without an area both layers hold the same picture. The layer keeps the opacity it was last
 // composed with, so that is taken off first: this is a copy, not a blend.
-static void copiaencapaarea(const Region& g, SDL_Surface* destino)
+void copiaencapaarea(const RegionVista& g, SDL_Surface* destino)
 {
     SDL_SetAlpha(destino, 0, SDL_ALPHA_OPAQUE);
     SDL_Rect r = {Sint16(g.x1), Sint16(g.y1), Uint16(g.x2 - g.x1), Uint16(g.y2 - g.y1)};
@@ -126,21 +74,21 @@ static void copiaencapaarea(const Region& g, SDL_Surface* destino)
         std::printf("ERROR copiando pantalla en pantcalend2\n");
 }
 
-static Region regionvista(uint8_t escena)
+RegionVista regionvista(uint8_t escena)
 {
-    return escena == 1 ? Region{0, 0, anchobmp - 1, altobmp - 1}
-                       : Region{xarea1, yarea1, xarea2, yarea2};
+    return escena == 1 ? RegionVista{0, 0, anchobmp - 1, altobmp - 1}
+                       : RegionVista{xarea1, yarea1, xarea2, yarea2};
 }
 
 uint8_t calculavista(uint8_t escena, SDL_Surface* destino, uint16_t dx, uint16_t dy)
 {
-    Region g = regionvista(escena);
+    RegionVista g = regionvista(escena);
     std::memset(areasombmes, 0, sizeof areasombmes);
     bool area = pintarec == AREA_DEFINIDA && escena != 1;
     uint8_t k = area ? 1 : 0;
     uint8_t r = area ? FILA_ESCALA_AREA : 0;
     hsolanual[k] = horasintervalo(k, 0, 0);
-    std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * 16 * (4 - r));
+    std::memset(&escalacolor[r][0], 0, sizeof(int32_t) * TONOS * (FILAS_ESCALA - r));
     int32_t fondoarea = sumaregion(g.x1, g.y1, g.x2, g.y2, k, totales);
     if (destino) colorearegion(g, dx, dy, k, r, destino);
     pescala = &escalacolor[r][0];
@@ -149,32 +97,13 @@ uint8_t calculavista(uint8_t escena, SDL_Surface* destino, uint16_t dx, uint16_t
     return k;
 }
 
-void volcadopantv2(uint16_t dx, uint16_t dy, uint8_t modo, uint8_t escena, SDL_Surface* destino)
-{
-    (void)modo;  // the view is always coloured by hours of shade
-    Region g = regionvista(escena);
-    SDL_Surface* copia = muestrabusy(g);
-    uint8_t k = calculavista(escena, destino, dx, dy);
-    salebarra(pantalla, POS_ESCALA.x, POS_ESCALA.y + (k == 1 ? ESCALA_AREA_DY : 0), ESCALA_ALTO,
-              ESCALA_ANCHO, palrgb, pescala, fuente, pgrcolor, 0, pintarec);
-    pintagrafica(k);
-    limpiabusy(g, copia);
-    if (pintarec != AREA_DEFINIDA && escena == 0) copiaencapaarea(g, destino);
-    flags = peticionumbrales();
-    if (flags != 0)
-        chekhsolmin(xarea1, yarea1, xarea2 - xarea1, yarea2 - yarea1, uint8_t(escena ^ 1), flags);
-    flags = 0;
-    SDL_FreeSurface(copia);
-    regencapas(capason);
-}
-
 void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho,
                const uint32_t* paleta, const int32_t* escala, TTF_Font* fuentetexto,
                const uint32_t* fondo, int32_t base, uint8_t estadoarea)
 {
     enum : int32_t { MARGEN_BARRA = 14, MARGEN_ETIQUETAS = 24 };
     int32_t n = 0;
-    for (int32_t t = 0; t < 16; t++)
+    for (int32_t t = 0; t < TONOS; t++)
         if (escala[t] != 0) n++;
     if (estadoarea == 0)
         restauraregion(s, fondo, x, y, ancho + MARGEN_BARRA, 2 * alto + MARGEN_ETIQUETAS);
@@ -182,12 +111,12 @@ void salebarra(SDL_Surface* s, int32_t x, int32_t y, int32_t alto, int32_t ancho
     int32_t cx = x;
     if (n != 0) {
         int32_t segmento = ancho / n, hechos = 0;
-        for (int32_t t = 0; t < 16; t++) {
+        for (int32_t t = 0; t < TONOS; t++) {
             if (escala[t] == 0) continue;
             if (++hechos == n) segmento = ancho - cx;
             Pinta_Rectangulo(s, cx, y, segmento, alto, int32_t(paleta[escala[t]]));
             char etiqueta[16];
-            std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + 16]);
+            std::snprintf(etiqueta, sizeof etiqueta, "%d", base + escala[t + TONOS]);
             Escribe(s, cx + segmento, y + alto, fuentetexto, int32_t(paleta[PAL_TEXTO]), etiqueta,
                     fondo, 0);
             cx += segmento;

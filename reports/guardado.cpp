@@ -1,13 +1,12 @@
-// The save-name procedure shared by the report and the image export, their notices, the BMP
-// writer that notices a failed write, and the opening of a saved file.
+// The refusal rule and the forced extension of a chosen name, the notices of the report and
+// the image export, the BMP writer that notices a failed write, and the opening of a saved file.
 #include "reports/guardado.h"
 
-#include "app/recursos.h"
 #include "panels/linea.h"
+#include "pantalla/recursos.h"
 #include "platform/abridor.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
-#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -21,7 +20,6 @@ const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
 const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
 
 enum : int32_t {
-    LARGO_FILTRO = 64,
     LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
     NOMBRE_PROPIO_MINIMO = 5,
 };
@@ -45,27 +43,6 @@ bool fuerzaextension(char* nombre, const char* extension)
     return true;
 }
 
-// The dialog's filter: label and pattern, each NUL-ended, then an empty string.
-static void componefiltro(char* filtro, const char* etiqueta, const char* patron)
-{
-    size_t a = std::strlen(etiqueta), b = std::strlen(patron);
-    std::memset(filtro, 0, LARGO_FILTRO);
-    if (a + b + 3 > size_t(LARGO_FILTRO)) return;
-    std::memcpy(filtro, etiqueta, a);
-    std::memcpy(filtro + a + 1, patron, b);
-}
-
-bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
-{
-    char filtro[LARGO_FILTRO];
-    componefiltro(filtro, etiqueta, patron);
-    copianombreescena(namefile, LARGO_NAMEFILE);
-    Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
-    if (nombreaceptado(namefile, path) && fuerzaextension(namefile, extension)) return true;
-    avisa(AVISO_CANCELADO);
-    return false;
-}
-
 // Written through a stream of our own, so that an error of the last flush is seen too.
 bool escribebmp(SDL_Surface* s, const char* archivo)
 {
@@ -82,8 +59,9 @@ bool escribebmp(SDL_Surface* s, const char* archivo)
 }
 
 // The chosen name is in the file system's bytes; the status line draws Windows-1252.
-void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo)
+void avisaguardado(char* aviso, int32_t largo, const char* archivo)
 {
+    int32_t largoprefijo = int32_t(std::strlen(aviso));
     pasaa1252(aviso + largoprefijo, largo - largoprefijo, archivo);
     avisa(aviso);
     aviso[largoprefijo] = 0;

@@ -1,5 +1,5 @@
-// What the report and the image export share: the file name chosen in the save dialog with
-// its refusal rule and forced extension, the notices of the status line, the BMP writer and
+// What the report and the image export share: the refusal rule and forced extension of the
+// file name chosen in the save dialog, the notices of the status line, the BMP writer and
 // the opening of a saved file with the user's default application.
 #pragma once
 #include <SDL.h>
@@ -19,20 +19,17 @@ extern char mntf2[LARGO_MNTF2];        // "Se ha guardado el informe: " and the 
 extern const char* const AVISO_CANCELADO;  // the refusal of the save-name procedure
 extern const char* const AVISO_ERROR_IMAGEN;
 
-// The save-name procedure: proposes the scene name, runs the save dialog with the filter
-// (label and pattern) and the default extension, refuses an empty name or an own name of
-// four characters or fewer directly in the start folder, and forces ".extension" on the last
-// four characters. Returns false after showing the refusal in the status line.
-bool eligenombre(const char* etiqueta, const char* patron, const char* extension);
-// The refusal rule and the forced extension alone, on a full name; false: refused.
+// The refusal rule of a chosen full name (empty, or an own name of four characters or fewer
+// directly in the start folder) and the extension forced on its last four characters;
+// false: refused.
 bool nombreaceptado(const char* nombre, const char* carpeta);
 bool fuerzaextension(char* nombre, const char* extension);
 
 // Writes the surface as an uncompressed 24-bit BMP; false when the file could not be
 // created or written completely.
 bool escribebmp(SDL_Surface* s, const char* archivo);
-// Shows prefix + file name in the status line from the notice buffer, then cuts the buffer
-// back to its prefix.
-void avisaguardado(char* aviso, int32_t largo, int32_t largoprefijo, const char* archivo);
+// Shows prefix + file name in the status line from the notice buffer (largo bytes), which
+// holds its prefix alone between notices, then cuts the buffer back to that prefix.
+void avisaguardado(char* aviso, int32_t largo, const char* archivo);
 // Opens a saved file with the user's default application, without waiting for it.
 void abreguardado(const char* archivo);

@@ -1,13 +1,12 @@
-// Image export: the save dialog with the image button pressed, the BMP of the screen or of
-// its model view, its notice and its opening with the default application.
+// Image export: the BMP of the screen or of its model view into the chosen name, its notice
+// and its opening with the default application.
 #include "reports/imagen.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
-#include "panels/botonera.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "render/primitivas.h"
 #include "reports/guardado.h"
 #include "scene/fichero.h"
@@ -16,10 +15,6 @@
 
 const char* const AVISO_ERROR_SUPERFICIE = "ERROR al crear superficie modelo";
 
-enum : int32_t {
-    PREFIJO_MNTF1 = 26,  // "Se ha guardado la imagen: "
-};
-
 static void guardaysenala(SDL_Surface* s)
 {
     if (!escribebmp(s, namefile)) {
@@ -27,7 +22,7 @@ static void guardaysenala(SDL_Surface* s)
         return;
     }
     abreguardado(namefile);
-    avisaguardado(mntf1, LARGO_MNTF1, PREFIJO_MNTF1, namefile);
+    avisaguardado(mntf1, LARGO_MNTF1, namefile);
 }
 
 // The model view is copied out of the screen into an image of its own size.
@@ -47,16 +42,10 @@ static void guardamodelo()
     SDL_FreeSurface(s);
 }
 
-void guardaimagen(uint8_t modo)
+void guardaimagenelegida(uint8_t modo)
 {
-    botones |= BOTON_IMAGEN;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    muestrapantalla();
-    if (eligenombre("BMP files", "*.bmp", "bmp")) {
-        if (modo == IMAGEN_MODELO)
-            guardamodelo();
-        else
-            guardaysenala(pantalla);
-    }
-    tiempo = 0;
+    if (modo == IMAGEN_MODELO)
+        guardamodelo();
+    else
+        guardaysenala(pantalla);
 }

@@ -6,5 +6,6 @@ enum : uint8_t { IMAGEN_PANTALLA = 0, IMAGEN_MODELO = 1 };
 
 extern const char* const AVISO_ERROR_SUPERFICIE;
 
-// modo 1: the 800 x 600 model view; any other value: the whole 1024 x 768 screen.
-void guardaimagen(uint8_t modo);
+// Into the name chosen in namefile, modo 1: the 800 x 600 model view; any other value: the
+// whole 1024 x 768 screen.
+void guardaimagenelegida(uint8_t modo);

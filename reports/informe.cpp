@@ -2,14 +2,13 @@
 // and ended by CR LF; the first two writers then turn the file's '.' into decimal commas.
 #include "reports/informe.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
-#include "panels/botonera.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/ajustes.h"
 #include "platform/texto.h"
 #include "render/primitivas.h"
@@ -36,7 +35,6 @@ enum : int32_t {
     COLUMNA_SOL = 3,
     LARGO_PIE = 2 * LARGO_AJUSTE,
     TROZO_COMA = 4096,
-    PREFIJO_MNTF2 = 27,  // "Se ha guardado el informe: "
 };
 static const float CIEN = 100.0f;
 
@@ -297,22 +295,13 @@ bool escribeinforme(const char* archivo)
 
 // A report that could not be written completely is neither announced nor opened, and gets
 // no companion image.
-static void guardayavisa()
+void guardainformeelegido()
 {
     if (!escribeinforme(namefile)) {
         avisa(AVISO_ERROR_INFORME);
         return;
     }
-    avisaguardado(mntf2, LARGO_MNTF2, PREFIJO_MNTF2, namefile);
+    avisaguardado(mntf2, LARGO_MNTF2, namefile);
     abreguardado(namefile);
     guardaimagencompania();
-}
-
-void guardainforme()
-{
-    botones |= BOTON_INFORME;
-    botonera(POS_BOTONERA.x, POS_BOTONERA.y, int32_t(botones));
-    muestrapantalla();
-    if (eligenombre("CSV files", "*.csv", "csv")) guardayavisa();
-    tiempo = 0;
 }

@@ -26,6 +26,6 @@ extern const char* const AVISO_ERROR_INFORME;
 // the footer. False when any part could not be written.
 bool escribeinforme(const char* archivo);
 
-// The report button's command: pressed look, save dialog, the report, its notice, opening it
-// and the companion BMP of the screen.
-void guardainforme();
+// The report into the name chosen in namefile: the report, its notice, opening it and the
+// companion BMP of the screen.
+void guardainformeelegido();

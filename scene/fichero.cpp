@@ -2,7 +2,6 @@
 // that a validated file holds what its head promises, and the copy of a stored hour map.
 #include "scene/fichero.h"
 
-#include "platform/archivo.h"
 #include "platform/lectura.h"
 
 #include <cstdio>
@@ -27,8 +26,6 @@ enum : int32_t {
     FALLO_FIRMA = 2,
     FALLO_TAMANO = 3,
     FALLO_TIPO = 4,
-    NO_ABRE = 1,
-    BLOQUE_LECTURA = 1 << 20,  // bytes per read call
 };
 
 static int32_t leeint32(const uint8_t* bytes, int64_t offset)
@@ -82,41 +79,6 @@ uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, 
         hasta = BYTE_TIPO + 1;
     }
     if (guardados) *guardados = hasta;
-    return r;
-}
-
-// Reads up to cuantos bytes; a file that shrank since it was measured leaves zeros behind.
-static void leeresto(FILE* f, uint8_t* destino, int32_t cuantos)
-{
-    int32_t hechos = 0;
-    while (hechos < cuantos) {
-        int32_t pide = cuantos - hechos < BLOQUE_LECTURA ? cuantos - hechos : BLOQUE_LECTURA;
-        size_t n = std::fread(destino + hechos, 1, size_t(pide), f);
-        hechos += int32_t(n);
-        if (n < size_t(pide)) break;
-    }
-    std::memset(destino + hechos, 0, size_t(cuantos - hechos));
-}
-
-uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t tipomaximo)
-{
-    FILE* f = abreregular(nombre, nullptr);  // never blocks, never a FIFO put in its place
-    if (!f) return NO_ABRE;
-    if (esperado < 0) esperado = 0;
-    uint8_t cabeza[LARGO_CABEZA_CHEQUEO];
-    int32_t leidos = int32_t(std::fread(cabeza, 1, sizeof cabeza, f));
-    int32_t guardados = 0;
-    uint8_t r = compruebacabeza(cabeza, leidos, esperado, tipomaximo, &guardados);
-    // The buffer holds esperado bytes: a file that grew since it was measured is cut there.
-    int32_t caben = guardados < esperado ? guardados : esperado;
-    std::memcpy(buffer, cabeza, size_t(caben));
-    if (r == 0 && esperado > caben) {
-        if (leidos < LARGO_CABEZA_CHEQUEO)
-            std::memset(buffer + caben, 0, size_t(esperado - caben));
-        else
-            leeresto(f, buffer + caben, esperado - caben);
-    }
-    std::fclose(f);
     return r;
 }
 
@@ -183,12 +145,6 @@ bool compruebaestructura(const uint8_t* buffer, int32_t largo)
 bool compruebaescena(const uint8_t* cabeza, int32_t largo)
 {
     return estructuracabe(cabeza, largo, entradaescena);
-}
-
-void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta)
-{
-    if (cuenta <= 0) return;
-    std::memcpy(destino, buffer + tamregistro + 8, size_t(cuenta) * sizeof(uint32_t));
 }
 
 int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos)

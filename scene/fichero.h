@@ -4,7 +4,7 @@
 #include <cstdint>
 
 enum : int32_t {
-    LARGO_CABEZA_CHEQUEO = 9,  // bytes the three checks of vuelcareg look at
+    LARGO_CABEZA_CHEQUEO = 9,  // bytes the three checks of the head look at
     FIRMA_ESCENA = 173,        // signature byte at offset 0
     OFS_TAMANO = 4,            // uint32 file size
     OFS_TIPO = 8,              // int32 data type (1 frames, 2 stored hour map)
@@ -58,11 +58,8 @@ const uint8_t* imagenmodelo();                 // model image, bottom row first
 // The scene name, up to its NUL or its 256 bytes, into destino (capacidad bytes, NUL-ended).
 void copianombreescena(char* destino, int32_t capacidad);
 
-// Validation of a file read from disk into buffer; result 0 accepted, 1 cannot be opened,
-// 2 bad signature, 3 size field differs, 4 data type byte too high.
-uint8_t vuelcareg(uint8_t* buffer, int32_t esperado, const char* nombre, int32_t tipomaximo);
-// The three checks of vuelcareg on the first leidos bytes of a file (signature after byte 0,
-// size field after byte 7, data type byte after byte 8, stopping at the first failure).
+// The three checks of a scene file's head on its first leidos bytes of a file (signature after byte
+// 0, size field after byte 7, data type byte after byte 8, stopping at the first failure).
 // *guardados: how many bytes a byte-by-byte read has stored when it stops (may be null).
 uint8_t compruebacabeza(const uint8_t* bytes, int32_t leidos, int32_t esperado, int32_t tipomaximo,
                         int32_t* guardados);
@@ -78,5 +75,3 @@ bool compruebaescena(const uint8_t* cabeza, int32_t largo);
 // Up to cuantos bytes of the loaded scene's file from offset pos into destino; returns how many
 // (fewer at the end of the file). Several threads may read at once.
 int64_t leedatos(int64_t pos, uint8_t* destino, int64_t cuantos);
-// Copies count 32-bit values from buffer offset tamregistro + 8 into destino.
-void cargaregv2(const uint8_t* buffer, uint32_t* destino, int32_t tamregistro, int32_t cuenta);

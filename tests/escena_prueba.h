@@ -4,8 +4,8 @@
 #pragma once
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstring>

@@ -6,8 +6,8 @@
 #include "escena_prueba.h"
 
 #include "app/bucle.h"
-#include "app/estado.h"
-#include "app/layout.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

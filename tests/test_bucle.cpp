@@ -2,7 +2,7 @@
 // deferred recomputation that a run of quick clicks fires once.
 #include "eventos_prueba.h"
 
-#include "app/layout.h"
+#include "pantalla/layout.h"
 #include "render/capas.h"
 #include "render/vista.h"
 

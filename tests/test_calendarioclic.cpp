@@ -49,8 +49,7 @@ protected:
     {
         preparabucleprueba();
         tiempo = 100;
-        capason = CAPA_ESCENA;
-        alpha[0] = 255;
+        reiniciacapas();
         for (Punto p : MARCAS_PANELES) marca(p);
         for (Punto p : MARCAS_BARRAS) marca(p);
     }

@@ -2,8 +2,8 @@
 // edges, and the composition with the scene layer opaque or invisible.
 #include "capas_prueba.h"
 
-#include "app/estado.h"
 #include "engine/areas.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 
 static const uint32_t KNOB = 0x144A6A;
@@ -13,11 +13,9 @@ protected:
     void SetUp() override
     {
         creacapasprueba();
-        onalpha = 0;
-        capason = CAPA_ESCENA;
+        reiniciacapas();
         pintarec = 0;
         clips = 0;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
     }
 };
 

@@ -3,17 +3,18 @@
 // file fills the scene record. The chooser is a stand-in script answering from a list.
 #include "capas_prueba.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
+#include "app/carga.h"
+#include "app/dialogos.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
 #include "engine/umbrales.h"
+#include "messages/errores.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
-#include "scene/carga.h"
-#include "scene/dialogos.h"
 #include "scene/fichero.h"
 
 #include <atomic>

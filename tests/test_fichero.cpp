@@ -1,5 +1,6 @@
 // Scene data file: the validation results, the refusals of files shorter than their head
 // promises, the stored hour map, the scene name, and truncated files of many lengths.
+#include "fichero_prueba.h"
 #include "motor_prueba.h"
 
 #include <gtest/gtest.h>

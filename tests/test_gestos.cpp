@@ -4,8 +4,9 @@
 #include "eventos_prueba.h"
 
 #include "app/gestos.h"
-#include "app/layout.h"
+#include "app/pasadas.h"
 #include "engine/umbrales.h"
+#include "pantalla/layout.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/vista.h"
@@ -20,9 +21,6 @@ protected:
     {
         preparabucleprueba();
         clipon = 0;
-        onalpha = 0;
-        capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
         reiniciacapas();
         volcadopantv2(0, 0, 1, 0, pantcalend1);

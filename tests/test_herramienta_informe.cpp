@@ -5,8 +5,11 @@
 #include "archivos_prueba.h"
 #include "eventos_prueba.h"
 
+#include "app/comandos.h"
+#include "app/pasadas.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
 #include "engine/umbrales.h"
@@ -17,7 +20,6 @@
 #include "render/mascaras.h"
 #include "render/vista.h"
 #include "reports/informe.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <sys/stat.h>

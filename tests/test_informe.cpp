@@ -4,6 +4,7 @@
 #include "archivos_prueba.h"
 #include "eventos_prueba.h"
 
+#include "app/comandos.h"
 #include "panels/botonera.h"
 #include "panels/linea.h"
 #include "platform/ajustes.h"

@@ -3,8 +3,8 @@
 // view statistics.
 #include "motor_prueba.h"
 
+#include "engine/escena.h"
 #include "platform/lectura.h"
-#include "scene/escena.h"
 
 #include <gtest/gtest.h>
 

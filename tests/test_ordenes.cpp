@@ -3,15 +3,16 @@
 // counters' limits and texts, the switches and their masks, the reload and the link.
 #include "eventos_prueba.h"
 
-#include "app/layout.h"
+#include "app/carga.h"
+#include "app/pasadas.h"
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/umbrales.h"
 #include "panels/botonera.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/vista.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 
 #include <chrono>

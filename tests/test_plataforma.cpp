@@ -1,6 +1,8 @@
 // Platform layer and dialog wrappers against stand-in programs: small shell scripts written
 // into a temporary folder, which record the arguments they get and answer from files.
-#include "app/estado.h"
+#include "app/dialogos.h"
+#include "fichero_prueba.h"
+#include "pantalla/estado.h"
 #include "pantalla_prueba.h"
 #include "platform/abridor.h"
 #include "platform/ajustes.h"
@@ -8,7 +10,6 @@
 #include "platform/proceso.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
-#include "scene/dialogos.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -4,8 +4,9 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
-#include "app/estado.h"
+#include "app/pasadas.h"
 #include "engine/umbrales.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/mascaras.h"
 #include "render/vista.h"
@@ -22,8 +23,6 @@ protected:
         creacapasprueba();
         preparaescenaprueba(0x80);
         limhsoldia = limhsmbdia = chkhsoldia = chkhsmbdia = 0;
-        capason = CAPA_ESCENA;
-        for (int i = 0; i < 5; i++) alpha[i] = 255;
         reiniciacapas();
     }
 };

@@ -2,7 +2,8 @@
 #include "capas_prueba.h"
 #include "escena_prueba.h"
 
-#include "app/estado.h"
+#include "app/pasadas.h"
+#include "pantalla/estado.h"
 #include "render/capas.h"
 #include "render/vista.h"
 
@@ -14,8 +15,7 @@ protected:
     {
         creacapasprueba();
         preparaescenaprueba(0x37);
-        capason = CAPA_ESCENA;
-        alpha[0] = 255;
+        reiniciacapas();
     }
 };
 

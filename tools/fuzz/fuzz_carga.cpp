@@ -6,8 +6,8 @@
 // check has tests of its own and the whole-load target.
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/mapa.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 #include "tools/fuzz/rehace.h"
 

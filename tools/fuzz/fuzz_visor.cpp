@@ -7,17 +7,17 @@
 // Input: the file without its model picture (rehace.h). Byte 1, which the viewer never reads,
 // chooses the size field: bit 0 clear sets it to the file's length, bit 0 set keeps the
 // input's own, so the size check is fuzzed too.
-#include "app/estado.h"
+#include "app/carga.h"
 #include "app/inicio.h"
-#include "app/layout.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/mapa.h"
 #include "engine/motor.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
 #include "platform/ajustes.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
-#include "scene/carga.h"
 #include "scene/fichero.h"
 #include "tools/fuzz/rehace.h"
 

@@ -1,11 +1,13 @@
 // What the files of the report tool share: the options of the command line, the selection they
 // ask for and the outputs they name.
 #pragma once
+#include "engine/areas.h"
+
 #include <cstdint>
 #include <cstdio>
 
 enum : int { SALIDA_BIEN = 0, SALIDA_FALLO = 1, SALIDA_USO = 2 };
-enum : int32_t { PUNTOS_MAXIMOS = 10, SIN_MINIMO = -1, LARGO_RUTA = 4096 };
+enum : int32_t { PUNTOS_MAXIMOS = LIMITE_CLIPS, SIN_MINIMO = -1, LARGO_RUTA = 4096 };
 
 // What one calendar of the command line asks for; an option not given keeps the calendar as
 // the scene opens.

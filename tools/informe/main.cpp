@@ -1,10 +1,10 @@
 // ombralumina-informe: the viewer's engine and report writers run from the command line, with
 // no window, for one scene and one selection.
+#include "engine/escena.h"
 #include "messages/mensajes.h"
 #include "platform/ajustes.h"
 #include "platform/lectura.h"
 #include "platform/texto.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 #include "tools/informe/campos.h"
 #include "tools/informe/georref.h"

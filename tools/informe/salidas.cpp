@@ -2,11 +2,11 @@
 // by the viewer's writers, the coloured model view, the grids and the shares below a minimum.
 // Every file is written under a temporary name and renamed only once all are complete.
 #include "app/inicio.h"
-#include "app/recursos.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "pantalla/recursos.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -174,15 +174,14 @@ static bool minimoentero(double v) { return v == std::floor(v); }
 
 struct Minimo {
     const double* pedido;
-    uint8_t* limite;
     uint32_t capa;
     uint8_t marca;
     const char* que;
 };
 static double minimosombra;
 static const Minimo MINIMOS[] = {
-    {&opciones.minimosol, &limhsoldia, PIDE_SOL, MARCA_SOL, "sol"},
-    {&minimosombra, &limhsmbdia, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
+    {&opciones.minimosol, PIDE_SOL, MARCA_SOL, "sol"},
+    {&minimosombra, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
 };
 
 static uint8_t marcas[PIXELES_MODELO];
@@ -222,7 +221,7 @@ static void escribecuotas(FILE* f)
             marcaexacto(m);
             continue;
         }
-        *m.limite = uint8_t(*m.pedido);
+        ponminimo(m.capa, uint8_t(*m.pedido));
         capas |= m.capa;
     }
     if (pedidas == 0) return;
@@ -231,7 +230,7 @@ static void escribecuotas(FILE* f)
         if (!(pedidas & m.capa)) continue;
         escribecuota(f, m, cuentacuota(marcas, m.marca, 0, 0, ANCHO_MODELO - 1, ALTO_MODELO - 1),
                      "de la escena");
-        if (pintarec == AREA_DEFINIDA)
+        if (hayarea())
             escribecuota(f, m, cuentacuota(marcas, m.marca, xarea1, yarea1, xarea2, yarea2),
                          "del área");
     }

@@ -131,20 +131,13 @@ static int32_t filapantalla(int32_t y) { return ALTO_MODELO - 1 - y; }
 static void definearea()
 {
     const int32_t* a = opciones.area;
-    xarea1 = a[0] < a[2] ? a[0] : a[2];
-    xarea2 = a[0] < a[2] ? a[2] : a[0];
-    yarea1 = filapantalla(a[1] > a[3] ? a[1] : a[3]);
-    yarea2 = filapantalla(a[1] > a[3] ? a[3] : a[1]);
-    pintarec = AREA_DEFINIDA;
+    ponarea(a[0], filapantalla(a[1]), a[2], filapantalla(a[3]));
 }
 
 static void marcapuntos()
 {
-    for (int32_t i = 0; i < opciones.npuntos; i++) {
-        xyclip[i][0] = opciones.puntos[i][0];
-        xyclip[i][1] = filapantalla(opciones.puntos[i][1]);
-    }
-    clips = uint8_t(opciones.npuntos);
+    for (int32_t i = 0; i < opciones.npuntos; i++)
+        anadeclip(opciones.puntos[i][0], filapantalla(opciones.puntos[i][1]));
 }
 
 bool aplicaseleccion(FILE* f)

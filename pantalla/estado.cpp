@@ -1,7 +1,7 @@
 // User-interface state shared by the main loop and the handlers it calls.
-#include "app/estado.h"
+#include "pantalla/estado.h"
 
-#include "app/recursos.h"
+#include "pantalla/recursos.h"
 
 #include <cstring>
 
@@ -18,10 +18,14 @@ uint32_t flags;
 char texto[LARGO_TEXTO];
 uint8_t salir;
 
+void pulsaboton(uint32_t boton) { botones |= boton; }
+void sueltaboton(uint32_t boton) { botones &= ~boton; }
+void dejabotones(uint32_t quedan) { botones &= quedan; }
+
 void reiniciainterfaz()
 {
     getdate(pcadt);
-    botones &= BOTON_ABRIR;
+    dejabotones(BOTON_ABRIR);
     espera = 0;
     flags = 0;
     ventana = 0;

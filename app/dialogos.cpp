@@ -1,9 +1,9 @@
 // Open and save dialogs: the wrappers fill the request record and hand it to the file
 // chooser of the platform layer; its notices go to the status line.
-#include "scene/dialogos.h"
+#include "app/dialogos.h"
 
-#include "app/estado.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
 #include "platform/selector.h"
 
 #include <cstdio>

@@ -1,23 +1,25 @@
 // Scene loading: the waiting state, the open dialog, reading and validating the chosen file,
 // and the initialisation that fills the engine and draws the first screen of the scene.
-#include "scene/carga.h"
+#include "app/carga.h"
 
-#include "app/estado.h"
-#include "app/layout.h"
-#include "app/recursos.h"
+#include "app/dialogos.h"
+#include "app/pasadas.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/calendario.h"
+#include "engine/escena.h"
 #include "engine/motor.h"
+#include "messages/errores.h"
 #include "panels/botonera.h"
 #include "panels/calendarios.h"
 #include "panels/linea.h"
+#include "pantalla/estado.h"
+#include "pantalla/layout.h"
+#include "pantalla/recursos.h"
 #include "platform/lectura.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
-#include "scene/dialogos.h"
-#include "scene/escena.h"
 #include "scene/fichero.h"
 
 #include <cstdio>
@@ -58,7 +60,7 @@ static bool esordenabrir(const SDL_Event& e)
 static void atiendeordenabrir()
 {
     tiempo = 0;
-    botones |= BOTON_ABRIR;
+    pulsaboton(BOTON_ABRIR);
     avisodialogo[0] = 0;
     restauraregion(pantalla, pgrcolor, LINEA_ESTADO.x, LINEA_ESTADO.y, LINEA_ESTADO.ancho,
                    LINEA_ESTADO.alto);
@@ -100,7 +102,7 @@ static void esperaescena()
         muestrapantalla();
         if (esperaorden()) salconerror(nullptr);
         if (!dialogoelegido || nombre_arch_reg[0] == 0) {
-            botones = 0;
+            dejabotones(0);
             continue;
         }
         if (intentalectura(false) == LECTURA_ACEPTADA) return;
@@ -123,7 +125,7 @@ static ResultadoLectura rechaza(uint8_t codigo)
 {
     descartaarchivo();
     onerrorexit(codigo, MODO_AVISO);
-    botones = 0;
+    dejabotones(0);
     return LECTURA_RECHAZADA;
 }
 
@@ -190,7 +192,7 @@ static void pintaprimerapantalla()
 // The initialisation of an accepted file.
 static void iniciaescena(bool arranque)
 {
-    botones = 0;
+    dejabotones(0);
     if (arranque) pintabotonera();
     muestracargando();
     cargaescenaarchivo(archivoaceptado, dimreg);
@@ -205,7 +207,7 @@ static bool leeprimerarchivo(const char* archivo)
 {
     if (std::strlen(archivo) >= sizeof nombre_arch_reg) {
         onerrorexit(ERROR_ABRIR, MODO_AVISO);
-        botones = 0;
+        dejabotones(0);
         return false;
     }
     std::strcpy(nombre_arch_reg, archivo);
@@ -248,7 +250,7 @@ void protocolocarga()
     bool aceptado =
         dialogoelegido && nombre_arch_reg[0] != 0 && intentalectura(true) == LECTURA_ACEPTADA;
     if (!aceptado) {
-        botones = 0;
+        dejabotones(0);
         esperaescena();
     }
     iniciaescena(false);

@@ -29,6 +29,11 @@ extern uint32_t flags;                               // threshold request scratc
 extern char texto[LARGO_TEXTO];                      // status-line text buffer
 extern uint8_t salir;  // quit request: the window closed, also inside help mode
 
+// The looks of the button bar change only through these: a button drawn pressed, one drawn
+// released, and every button released but the given ones.
+void pulsaboton(uint32_t boton);
+void sueltaboton(uint32_t boton);
+void dejabotones(uint32_t quedan);
 // The interface of a new scene: no pending recomputation, no request, the main calendar's
 // readout, an empty status text, the date text refreshed; only the open button keeps its look.
 void reiniciainterfaz();

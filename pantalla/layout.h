@@ -95,8 +95,9 @@ constexpr Rango HIT_SOMBRA_CONTADOR = {983, 1009, 716, 746};
 // Where each button is drawn from the bar's corner, in the order of the bits of botones:
 // open, report, image, marking, help, sun threshold, shade threshold. Frames are 32 high.
 constexpr int32_t BOTON_LADO = 32, BOTON_UMBRAL_ANCHO = 64;
-constexpr Punto BOTON_DESPLAZ[7] = {{0, 0},  {35, 0},  {70, 0},  {105, 0},
-                                    {0, 31}, {140, 0}, {140, 31}};
+constexpr int32_t BOTONES_EN_BARRA = 7;  // buttons of the bar, bits of botones
+constexpr Punto BOTON_DESPLAZ[BOTONES_EN_BARRA] = {{0, 0},  {35, 0},  {70, 0},  {105, 0},
+                                                   {0, 31}, {140, 0}, {140, 31}};
 constexpr int32_t UMBRAL_DX = 183, UMBRAL_SOL_DY = 10, UMBRAL_SOMBRA_DY = 41;  // the two numbers
 // Each hit range of the bar against the frame of the button it belongs to.
 struct BotonHit {

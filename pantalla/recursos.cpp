@@ -1,12 +1,8 @@
 // What every module draws and times with: the window and layer surfaces, the fonts, frame
-// timing, the error boxes and the one fatal exit.
-#include "app/recursos.h"
+// timing and the one fatal exit.
+#include "pantalla/recursos.h"
 
-#include "app/layout.h"
-#include "assets/artwork.h"
-#include "messages/mensajes.h"
 #include "platform/ajustes.h"
-#include "render/primitivas.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -33,14 +29,6 @@ char* pcadt = cadtime;
 char path[LARGO_PATH];
 
 static const uint32_t PERIODO_FRAMES = 33;  // ms per turn of a modal loop
-
-// What each error code shows: a catalogue box with its strips, or (code 1) the font notice.
-struct Error {
-    uint8_t codigo;
-    uint8_t mensaje;  // catalogue entry
-    uint8_t bandas;   // middle strips of the frame
-};
-static const Error ERRORES[] = {{ERROR_MEMORIA, 9, 1}, {ERROR_ABRIR, 11, 1}, {ERROR_DANADO, 12, 4}};
 
 void ResetTimeBase() { ini_milisegundos = SDL_GetTicks(); }
 
@@ -90,52 +78,6 @@ char* getdate(char* buffer)
     for (char* c = cadtime; *c; c++)
         if (*c == ' ') *c = '_';
     return cadtime;
-}
-
-static const Error* buscaerror(uint8_t codigo)
-{
-    for (const Error& e : ERRORES)
-        if (e.codigo == codigo) return &e;
-    return nullptr;
-}
-
-// Draws what an error code shows; the close box only for a notice that can be dismissed.
-static void muestraerror(uint8_t codigo, uint8_t modo)
-{
-    if (codigo == ERROR_FUENTE) {
-        vuelcagrafico(pantalla, 0, 0, ERRORFONT_ANCHO, ERRORFONT_ALTO, ERRORFONT_ANCHO, errorfont);
-        return;
-    }
-    const Error* e = buscaerror(codigo);
-    if (!e) return;
-    uint8_t cierre = (modo == MODO_AVISO && codigo != ERROR_MEMORIA) ? 1 : 0;
-    mensaje(pantalla, pfmen, pbot_exit, e->mensaje, POS_MENSAJE_CAJA.x, POS_MENSAJE_CAJA.y,
-            e->bandas, cierre, ppalrgb, fuente11);
-}
-
-void onerrorexit(uint8_t codigo, uint8_t modo)
-{
-    muestraerror(codigo, modo);
-    muestrapantalla();
-    bool fin = false;
-    while (!fin) {
-        SDL_Event e;
-        while (!fin && SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) {
-                modo = MODO_FATAL;
-                fin = true;
-            } else if (modo == MODO_AVISO && e.type == SDL_MOUSEBUTTONUP &&
-                       e.button.button == SDL_BUTTON_LEFT &&
-                       HIT_CIERRE.contiene(e.button.x, e.button.y)) {
-                vuelcagrafico(pantalla, POS_CIERRE.x, POS_CIERRE.y, BOTEXIT_ANCHO, BOTEXIT_ANCHO,
-                              BOTEXIT_ANCHO, pbot_exit);
-                fin = true;
-            }
-        }
-        if (!fin) SDL_Delay(10);
-    }
-    if (modo == MODO_AVISO) return;
-    salconerror("\nSalida forzada id:%d\n", codigo);
 }
 
 void salconerror(const char* formato, ...)

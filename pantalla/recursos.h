@@ -1,5 +1,5 @@
 // What every module draws and times with: the window and the off-screen layers, the fonts,
-// the start folder of the dialogs, frame timing, the error boxes and the one fatal exit.
+// the start folder of the dialogs, frame timing and the one fatal exit.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -33,13 +33,6 @@ uint32_t CurrentTime();
 void Espera_Frames();
 char* getdate(char* buffer);
 
-// Error codes of the error boxes, and their two modes.
-enum : uint8_t { ERROR_FUENTE = 1, ERROR_MEMORIA = 2, ERROR_ABRIR = 4, ERROR_DANADO = 5 };
-enum : uint8_t { MODO_FATAL = 0, MODO_AVISO = 1 };
-
-// Shows error code as a notice (modo 1, returns once dismissed) or fatally (modo 0, waits for
-// the close request and ends through salconerror).
-void onerrorexit(uint8_t codigo, uint8_t modo);
 // The one way the program ends on an error: prints the message (none for nullptr) and exits 1,
 // running the registered clean-ups.
 [[noreturn]] __attribute__((format(printf, 1, 2))) void salconerror(const char* formato, ...);

@@ -1,6 +1,6 @@
 // The one load path of a scene, shared by the viewer's loader, the tests, the fuzz target and
 // the benchmarks: pure computation, no window needed.
-#include "scene/escena.h"
+#include "engine/escena.h"
 
 #include "engine/calendario.h"
 #include "engine/mapa.h"
