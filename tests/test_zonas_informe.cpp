@@ -567,7 +567,7 @@ TEST_F(ZonasInforme, NewBlockTakesThePredictedSunAndTheRuleDecides)
     };
     escribe(ruta("regla.geojson"),
             coleccion({zonadepixeles("basta", zona(40, 8)), zonadepixeles("falta", zona(36, 12)),
-                       zonadepixeles("sobra", zona(60, 0))}));
+                       zonadepixeles("justo", zona(40, 10)), zonadepixeles("sobra", zona(60, 0))}));
     ASSERT_EQ(ejecuta(INFORME + " " + q(ruta("despues.olu")) + " --antes " + q(ruta("antes.olu")) +
                           " --zonas " + q(ruta("regla.geojson")) + " --criterio bre" +
                           " --tabla-zonas " + q(ruta("regla.csv")),
@@ -580,6 +580,7 @@ TEST_F(ZonasInforme, NewBlockTakesThePredictedSunAndTheRuleDecides)
     };
     const Caso casos[] = {{"basta", "40.0", "48.0", "0.833", "PASA"},
                           {"falta", "36.0", "48.0", "0.750", "NO PASA"},
+                          {"justo", "40.0", "50.0", "0.800", "PASA"},
                           {"sobra", "60.0", "60.0", "1.000", "PASA"}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.zona);

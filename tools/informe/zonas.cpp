@@ -271,12 +271,14 @@ static bool mitad(const FiguraZona& f)
     return f.pixeles > 0 && 2 * int64_t(f.conminimo) >= f.pixeles;
 }
 
-// The amenity rule's allowance: after / before >= 0.8, as 5 after >= 4 before in counts.
+// The amenity rule's allowance, after / before >= 4 / 5, in whole counts so that a share at
+// exactly 0.8 times the one before is not lost to rounding.
+enum : int64_t { RAZON_ARRIBA = 4, RAZON_ABAJO = 5 };
 static bool cuatroquintos(const FiguraZona& despues, const FiguraZona& antes)
 {
     if (despues.pixeles == 0 || antes.pixeles == 0) return false;
-    return 5 * int64_t(despues.conminimo) * antes.pixeles >=
-           4 * int64_t(antes.conminimo) * despues.pixeles;
+    return RAZON_ABAJO * despues.conminimo * antes.pixeles >=
+           RAZON_ARRIBA * antes.conminimo * despues.pixeles;
 }
 
 void calculazonas(double minimo, double continuo, Criterio criterio)
