@@ -624,6 +624,37 @@ TEST_F(ZonasInforme, ZonesInAnotherCrsAreReprojected)
     }
 }
 
+// A world file without a .prj, as the scene maker leaves a site whose input names no CRS: the
+// pixels lie on the map, no .prj is written, the zones are taken in the scene's coordinates.
+TEST_F(ZonasInforme, WorldFileAlonePlacesThePixelsWithoutACrs)
+{
+    ASSERT_EQ(ejecuta("mkdir -p " + q(ruta("solo")) + " && cp " + q(ruta("despues.olu")) + " " +
+                      q(ruta("despues.wld")) + " " + q(ruta("solo"))),
+              0);
+    escribe(ruta("solo/patio.geojson"),
+            coleccion({rectangulo("patio", 430, 220, 520, 316)}, nullptr));
+    std::string salida, errores;
+    ASSERT_EQ(ejecuta(INFORME + " " + q(ruta("solo/despues.olu")) + " --horas-sol " +
+                          q(ruta("solo/h.asc")) + " --vista " + q(ruta("solo/v.png")) +
+                          " --zonas " + q(ruta("solo/patio.geojson")) + " --tabla-zonas " +
+                          q(ruta("solo/t.csv")),
+                      &salida, &errores),
+              0)
+        << errores;
+    EXPECT_EQ(errores, "");
+    EXPECT_EQ(lee(ruta("solo/h.asc")).substr(0, 64),
+              std::string("ncols        800\nnrows        600\nxllcorner    439800\n"
+                          "yllcorner    4473850\n")
+                  .substr(0, 64));
+    EXPECT_TRUE(existe(ruta("solo/v.pgw")));
+    EXPECT_FALSE(existe(ruta("solo/h.prj")));
+    EXPECT_FALSE(existe(ruta("solo/v.prj")));
+    auto t = tabla(ruta("solo/t.csv"));
+    EXPECT_EQ(t["patio"]["pixeles"], std::to_string(90 * 96));
+    EXPECT_EQ(t["patio"]["area_m2"], "2160.0") << "coordinates without a CRS are metres";
+    EXPECT_EQ(salida.find(" \n"), std::string::npos) << "no line of the table ends in spaces";
+}
+
 // ---------------------------------------------------------------- the zones handed over
 
 TEST_F(ZonasInforme, GeoJsonAndCsvReadBackByOgrinfoAndCalc)

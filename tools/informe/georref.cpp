@@ -38,13 +38,16 @@ void iniciagdal()
 
 const char* mensajegdal() { return CPLGetLastErrorMsg(); }
 
-// The name beside the scene with another extension: the scene's extension replaced, or added.
+// The name beside the scene with another extension, as the scene maker writes it: ".olu"
+// replaced, any other name kept whole and the extension added.
 static bool nombrehermano(const char* escena, const char* extension, char* destino, size_t largo)
 {
+    static const char* const OLU = ".olu";
+    const size_t largonombre = std::strlen(escena), e = std::strlen(OLU);
     const char* barra = std::strrchr(escena, '/');
-    const char* punto = std::strrchr(escena, '.');
-    size_t base =
-        (punto && (!barra || punto > barra)) ? size_t(punto - escena) : std::strlen(escena);
+    const bool olu = largonombre > e && std::strcmp(escena + largonombre - e, OLU) == 0 &&
+                     (!barra || size_t(barra - escena) + 1 < largonombre - e);
+    const size_t base = olu ? largonombre - e : largonombre;
     int n = std::snprintf(destino, largo, "%.*s%s", int(base), escena, extension);
     return n > 0 && size_t(n) < largo;
 }
@@ -111,8 +114,10 @@ static bool leesistema(const char* texto, OGRSpatialReference* s)
 
 bool sistemade(const Georreferencia& g, OGRSpatialReference* s)
 {
-    return g.tiene && leesistema(g.prj, s);
+    return g.tiene && g.prj[0] && leesistema(g.prj, s);
 }
+
+bool tienesistema(const Georreferencia& g) { return g.tiene && g.prj[0]; }
 
 LecturaGeo leegeorreferencia(const char* escena, Georreferencia* g, FILE* errores)
 {
@@ -125,17 +130,16 @@ LecturaGeo leegeorreferencia(const char* escena, Georreferencia* g, FILE* errore
     int ep = leetexto(prj, g->prj, sizeof g->prj);
     if (em == ENOENT && ep == ENOENT) return GEO_BIEN;
     if (em == ENOENT) return rehusageo(errores, prj, "falta el archivo de mundo .wld a su lado");
-    if (ep == ENOENT)
-        return rehusageo(errores, mundo, "falta el sistema de coordenadas .prj a su lado");
     if (em != 0) return ilegible(errores, mundo, em);
-    if (ep != 0) return ilegible(errores, prj, ep);
+    if (ep != 0 && ep != ENOENT) return ilegible(errores, prj, ep);
+    if (ep == ENOENT) g->prj[0] = 0;
     double c[COEFICIENTES];
     if (!leemundo(texto, c))
         return rehusageo(errores, mundo, "no son las seis cifras de un archivo de mundo");
     if (c[0] * c[3] - c[1] * c[2] == 0)
         return rehusageo(errores, mundo, "el tamaño de píxel es nulo");
     OGRSpatialReference s;
-    if (!leesistema(g->prj, &s))
+    if (g->prj[0] && !leesistema(g->prj, &s))
         return rehusageo(errores, prj, "GDAL no reconoce este sistema de coordenadas");
     transformadademundo(c, g->transformada);
     g->tiene = true;
@@ -153,6 +157,8 @@ bool mismageorreferencia(const Georreferencia& a, const Georreferencia& b)
     if (!a.tiene) return true;
     for (int32_t i = 0; i < COEFICIENTES; i++)
         if (!parecidos(a.transformada[i], b.transformada[i])) return false;
+    if (tienesistema(a) != tienesistema(b)) return false;
+    if (!tienesistema(a)) return true;
     OGRSpatialReference sa, sb;
     return sistemade(a, &sa) && sistemade(b, &sb) && sa.IsSame(&sb);
 }
@@ -179,6 +185,7 @@ void mapaapixel(const Georreferencia& g, double x, double y, double* columna, do
 double metroscuadradosunidad(const Georreferencia& g)
 {
     if (!g.tiene) return 0;
+    if (!tienesistema(g)) return 1;  // the scene maker takes coordinates without a CRS as metres
     OGRSpatialReference s;
     if (!sistemade(g, &s)) return 0;
     double metros = s.IsGeographic() ? 0 : s.GetLinearUnits();

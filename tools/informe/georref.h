@@ -14,7 +14,7 @@ enum : int32_t { LARGO_PRJ = 16384 };
 struct Georreferencia {
     bool tiene;              // false: model pixels, no map
     double transformada[6];  // GDAL geotransform
-    char prj[LARGO_PRJ];     // the CRS as its .prj gives it
+    char prj[LARGO_PRJ];     // the CRS as its .prj gives it; "" when the map names none
 };
 
 enum LecturaGeo : int32_t { GEO_BIEN, GEO_MAL, GEO_ILEGIBLE };
@@ -30,19 +30,21 @@ void iniciagdal();
 const char* mensajegdal();
 
 // ESCENA.wld and ESCENA.prj beside ESCENA.olu (the standard six-line world file: A D B E C F,
-// with C, F the centre of the top-left pixel). Neither there: tiene false and GEO_BIEN. One of
-// them missing or malformed, or a CRS GDAL cannot read: named on errores, GEO_MAL; a file there
-// that cannot be read: GEO_ILEGIBLE.
+// with C, F the centre of the top-left pixel). Neither there: tiene false and GEO_BIEN; a world
+// file alone places the pixels on a map without a CRS, as the scene maker leaves a site whose
+// input names none. A .prj alone, a malformed world file or a CRS GDAL cannot read: named on
+// errores, GEO_MAL; a file there that cannot be read: GEO_ILEGIBLE.
 LecturaGeo leegeorreferencia(const char* escena, Georreferencia* g, FILE* errores);
 // g's CRS into s, in the traditional GIS axis order (x east, y north); false when GDAL cannot read
 // it.
 bool sistemade(const Georreferencia& g, OGRSpatialReference* s);
+bool tienesistema(const Georreferencia& g);  // placed on a map that names its CRS
 // The same place: both in model pixels, or the same transform and the same CRS.
 bool mismageorreferencia(const Georreferencia& a, const Georreferencia& b);
 // Map point to pixel column and row (continuous: the centre of pixel c, r is c + 0.5, r + 0.5);
 // without a georeference the map is the model's pixels with y up from the bottom edge.
 void mapaapixel(const Georreferencia& g, double x, double y, double* columna, double* fila);
-// Square metres of one unit of area of the map; 0 without a georeference.
+// Square metres of one unit of area of the map; 0 without a georeference, 1 without a CRS.
 double metroscuadradosunidad(const Georreferencia& g);
 // The transform of the model pixels, that of g or the model's own without one.
 void transformadade(const Georreferencia& g, double* t);

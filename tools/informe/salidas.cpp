@@ -302,7 +302,9 @@ static bool listaarchivos()
         if (!georrefescena.tiene) continue;
         if (f.mundo && !anadearchivo(opciones.salidas[i], f.mundo, escribemundoescena))
             return false;
-        if (f.conprj && !anadearchivo(opciones.salidas[i], ".prj", escribeprjescena)) return false;
+        if (f.conprj && tienesistema(georrefescena) &&
+            !anadearchivo(opciones.salidas[i], ".prj", escribeprjescena))
+            return false;
     }
     return true;
 }

@@ -157,11 +157,22 @@ static int32_t anchotexto(const char* t)
     return n;
 }
 
+// A cell padded to its column; the padding is written only before a cell that follows it, so
+// no line ends in spaces.
+static int32_t espacios;
 static void rellena(FILE* f, const char* t, int32_t ancho, bool ultima)
 {
-    std::fputs(t, f);
-    if (ultima) return;
-    for (int32_t k = anchotexto(t); k < ancho + 2; k++) std::fputc(' ', f);
+    if (*t) {
+        for (; espacios > 0; espacios--) std::fputc(' ', f);
+        std::fputs(t, f);
+    }
+    espacios += ultima ? 0 : ancho + 2 - anchotexto(t);
+}
+
+static void acabalinea(FILE* f)
+{
+    espacios = 0;
+    std::fputc('\n', f);
 }
 
 void imprimetablazonas(FILE* salida)
@@ -181,14 +192,14 @@ void imprimetablazonas(FILE* salida)
     }
     rellena(salida, COLUMNA_ZONA, anchos[0], n == 0);
     for (int32_t k = 0; k < n; k++) rellena(salida, lista[k]->nombre, anchos[k + 1], k + 1 == n);
-    std::fputc('\n', salida);
+    acabalinea(salida);
     for (int32_t i = 0; i < nzonas; i++) {
         rellena(salida, zonas[i].nombre, anchos[0], n == 0);
         for (int32_t k = 0; k < n; k++) {
             llenacelda(lista[k], zonas[i], celda);
             rellena(salida, celda, anchos[k + 1], k + 1 == n);
         }
-        std::fputc('\n', salida);
+        acabalinea(salida);
     }
 }
 

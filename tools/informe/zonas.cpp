@@ -172,7 +172,7 @@ static OGRCoordinateTransformation* transformacion(OGRLayer* capa, const Georref
 {
     *bien = true;
     const OGRSpatialReference* origen = capa->GetSpatialRef();
-    if (!g.tiene || !origen) return nullptr;
+    if (!tienesistema(g) || !origen) return nullptr;
     OGRSpatialReference zonas(*origen), escena;
     sistemade(g, &escena);
     zonas.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
