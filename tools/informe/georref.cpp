@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cpl_vsi.h>
 #include <cstdlib>
 #include <cstring>
 #include <gdal_priv.h>
@@ -194,16 +195,29 @@ double metroscuadradosunidad(const Georreferencia& g)
 
 // ---- Writers ----
 
-static GDALDataset* creatiff(const char* archivo, int32_t bandas, GDALDataType tipo,
-                             const Georreferencia& g)
+// GDAL builds each file in memory and the bytes are then written to the name given, so that
+// the output path decides alone how the file on disk is made and replaced.
+static const char* const MEMORIA_TIFF = "/vsimem/ombralumina_salida.tif";
+
+bool vuelcamemoria(const char* memoria, const char* archivo)
+{
+    vsi_l_offset largo = 0;
+    GByte* bytes = VSIGetMemFileBuffer(memoria, &largo, FALSE);
+    FILE* f = bytes ? std::fopen(archivo, "wb") : nullptr;
+    bool bien = f && std::fwrite(bytes, 1, size_t(largo), f) == size_t(largo);
+    if (f && std::fclose(f) != 0) bien = false;
+    VSIUnlink(memoria);
+    return bien;
+}
+
+static GDALDataset* creatiff(int32_t bandas, GDALDataType tipo, const Georreferencia& g)
 {
     iniciagdal();
     GDALDriver* tiff = GetGDALDriverManager()->GetDriverByName("GTiff");
     if (!tiff) return nullptr;
-    std::remove(archivo);
     const char* opciones[] = {"COMPRESS=DEFLATE", bandas == 3 ? "PHOTOMETRIC=RGB" : "PREDICTOR=3",
                               nullptr};
-    GDALDataset* d = tiff->Create(archivo, ANCHO_MODELO, ALTO_MODELO, bandas, tipo,
+    GDALDataset* d = tiff->Create(MEMORIA_TIFF, ANCHO_MODELO, ALTO_MODELO, bandas, tipo,
                                   const_cast<char**>(opciones));
     if (!d) return nullptr;
     double t[COEFICIENTES];
@@ -214,28 +228,29 @@ static GDALDataset* creatiff(const char* archivo, int32_t bandas, GDALDataType t
     return d;
 }
 
-static bool cierratiff(GDALDataset* d, bool bien)
+static bool cierratiff(GDALDataset* d, bool bien, const char* archivo)
 {
     GDALClose(d);
-    return bien && CPLGetLastErrorType() < CE_Failure;
+    bien = bien && CPLGetLastErrorType() < CE_Failure;
+    return vuelcamemoria(MEMORIA_TIFF, archivo) && bien;
 }
 
 bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g)
 {
     CPLErrorReset();
-    GDALDataset* d = creatiff(archivo, 1, GDT_Float32, g);
+    GDALDataset* d = creatiff(1, GDT_Float32, g);
     if (!d) return false;
     GDALRasterBand* b = d->GetRasterBand(1);
     bool bien = b->SetNoDataValue(SIN_DATO) == CE_None &&
                 b->RasterIO(GF_Write, 0, 0, ANCHO_MODELO, ALTO_MODELO, const_cast<float*>(valores),
                             ANCHO_MODELO, ALTO_MODELO, GDT_Float32, 0, 0) == CE_None;
-    return cierratiff(d, bien);
+    return cierratiff(d, bien, archivo);
 }
 
 bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georreferencia& g)
 {
     CPLErrorReset();
-    GDALDataset* d = creatiff(archivo, 3, GDT_Byte, g);
+    GDALDataset* d = creatiff(3, GDT_Byte, g);
     if (!d) return false;
     static uint8_t banda[PIXELES_MODELO];
     bool bien = true;
@@ -246,7 +261,7 @@ bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georr
             d->GetRasterBand(k + 1)->RasterIO(GF_Write, 0, 0, ANCHO_MODELO, ALTO_MODELO, banda,
                                               ANCHO_MODELO, ALTO_MODELO, GDT_Byte, 0, 0) == CE_None;
     }
-    return cierratiff(d, bien);
+    return cierratiff(d, bien, archivo);
 }
 
 // In ESRI's WKT, the form the readers of world-file rasters and ESRI grids expect.

@@ -54,6 +54,8 @@ void transformadade(const Georreferencia& g, double* t);
 bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g);
 // An RGB GeoTIFF of the model view, 0x00RRGGBB per pixel, top row first.
 bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georreferencia& g);
+// The bytes of a file GDAL made in memory (/vsimem/) written to archivo, and the memory freed.
+bool vuelcamemoria(const char* memoria, const char* archivo);
 // The CRS as a .prj, in ESRI's WKT.
 bool escribeprj(const char* archivo, const Georreferencia& g);
 // The six lines of the world file of the model's pixels.

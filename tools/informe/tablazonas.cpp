@@ -244,9 +244,9 @@ bool escribezonasgeojson(const char* archivo)
     iniciagdal();
     GDALDriver* json = GetGDALDriverManager()->GetDriverByName("GeoJSON");
     if (!json) return false;
-    std::remove(archivo);
+    static const char* const MEMORIA = "/vsimem/ombralumina_zonas.geojson";
     CPLErrorReset();
-    GDALDataset* d = json->Create(archivo, 0, 0, 0, GDT_Unknown, nullptr);
+    GDALDataset* d = json->Create(MEMORIA, 0, 0, 0, GDT_Unknown, nullptr);
     if (!d) return false;
     const Columna* lista[COLUMNAS_MAXIMAS];
     const int32_t n = columnaspresentes(lista);
@@ -254,5 +254,6 @@ bool escribezonasgeojson(const char* archivo)
     bool bien = capa != nullptr;
     for (int32_t i = 0; bien && i < nzonas; i++) bien = escribeentidad(capa, lista, n, i);
     GDALClose(d);
-    return bien && CPLGetLastErrorType() < CE_Failure;
+    bien = bien && CPLGetLastErrorType() < CE_Failure;
+    return vuelcamemoria(MEMORIA, archivo) && bien;
 }
