@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ogrsf_frmts.h>
 
-enum : int32_t { LARGO_CELDA = 64, LARGO_CIFRA_CRITERIO = 32, COLUMNAS_MAXIMAS = 16 };
+enum : int32_t { LARGO_CIFRA_CRITERIO = 32 };
 
 static bool siempre() { return true; }
 static bool concontinuo() { return opciones.continuo >= 0; }
@@ -108,6 +108,23 @@ static void llenacelda(const Columna* c, const ZonaInforme& z, char* celda)
     c->celda(z, celda);
 }
 
+int32_t columnastablazonas(const char** nombres)
+{
+    const Columna* lista[COLUMNAS_MAXIMAS];
+    const int32_t n = columnaspresentes(lista);
+    for (int32_t k = 0; k < n; k++) nombres[k] = lista[k]->nombre;
+    return n;
+}
+
+void celdatablazonas(int32_t zona, int32_t columna, char* celda)
+{
+    const Columna* lista[COLUMNAS_MAXIMAS];
+    const int32_t n = columnaspresentes(lista);
+    celda[0] = 0;
+    if (zona >= 0 && zona < nzonas && columna >= 0 && columna < n)
+        llenacelda(lista[columna], zonas[zona], celda);
+}
+
 // ---- CSV ----
 
 // A text cell quoted when it holds a comma, a quote or a line break.
@@ -175,28 +192,29 @@ static void acabalinea(FILE* f)
     std::fputc('\n', f);
 }
 
+// Through the cells another layout of the table reads, so that the terminal shows what it would.
 void imprimetablazonas(FILE* salida)
 {
-    const Columna* lista[COLUMNAS_MAXIMAS];
-    const int32_t n = columnaspresentes(lista);
+    const char* nombres[COLUMNAS_MAXIMAS];
+    const int32_t n = columnastablazonas(nombres);
     int32_t anchos[COLUMNAS_MAXIMAS + 1];
     anchos[0] = anchotexto(COLUMNA_ZONA);
-    for (int32_t k = 0; k < n; k++) anchos[k + 1] = anchotexto(lista[k]->nombre);
+    for (int32_t k = 0; k < n; k++) anchos[k + 1] = anchotexto(nombres[k]);
     char celda[LARGO_CELDA];
     for (int32_t i = 0; i < nzonas; i++) {
         if (anchotexto(zonas[i].nombre) > anchos[0]) anchos[0] = anchotexto(zonas[i].nombre);
         for (int32_t k = 0; k < n; k++) {
-            llenacelda(lista[k], zonas[i], celda);
+            celdatablazonas(i, k, celda);
             if (anchotexto(celda) > anchos[k + 1]) anchos[k + 1] = anchotexto(celda);
         }
     }
     rellena(salida, COLUMNA_ZONA, anchos[0], n == 0);
-    for (int32_t k = 0; k < n; k++) rellena(salida, lista[k]->nombre, anchos[k + 1], k + 1 == n);
+    for (int32_t k = 0; k < n; k++) rellena(salida, nombres[k], anchos[k + 1], k + 1 == n);
     acabalinea(salida);
     for (int32_t i = 0; i < nzonas; i++) {
         rellena(salida, zonas[i].nombre, anchos[0], n == 0);
         for (int32_t k = 0; k < n; k++) {
-            llenacelda(lista[k], zonas[i], celda);
+            celdatablazonas(i, k, celda);
             rellena(salida, celda, anchos[k + 1], k + 1 == n);
         }
         acabalinea(salida);
