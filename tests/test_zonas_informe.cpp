@@ -660,7 +660,7 @@ TEST_F(ZonasInforme, WorldFileAlonePlacesThePixelsWithoutACrs)
 TEST_F(ZonasInforme, GeoJsonAndCsvReadBackByOgrinfoAndCalc)
 {
     escribe(ruta("entrega.geojson"),
-            coleccion({"{\"type\":\"Feature\",\"properties\":{\"name\":\"patio, sur\"},"
+            coleccion({"{\"type\":\"Feature\",\"properties\":{\"name\":\"patio, año 2026\"},"
                        "\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[440015,4473992],"
                        "[440060,4473992],[440060,4474040],[440015,4474040],[440015,4473992]]]}}"}));
     std::string errores;
@@ -672,12 +672,12 @@ TEST_F(ZonasInforme, GeoJsonAndCsvReadBackByOgrinfoAndCalc)
               0)
         << errores;
     auto t = tabla(ruta("entrega.csv"));
-    ASSERT_TRUE(t.count("patio, sur"));
-    auto& f = t["patio, sur"];
+    ASSERT_TRUE(t.count("patio, año 2026"));
+    auto& f = t["patio, año 2026"];
     std::string info;
     ASSERT_EQ(ejecuta("ogrinfo -al " + q(ruta("entrega_salida.geojson")), &info), 0);
     for (const char* campo :
-         {"zona (String) = patio, sur", "pixeles (Integer) = 8640", "area_m2 (Real) = 2160",
+         {"zona (String) = patio, año 2026", "pixeles (Integer) = 8640", "area_m2 (Real) = 2160",
           "criterio (String) = bre", "resultado (String) = PASA", "POLYGON ((440015 4473992"})
         EXPECT_NE(info.find(campo), std::string::npos) << campo << "\n" << info;
     const size_t cuota = info.find("cuota_pct (Real) = ");
@@ -686,7 +686,7 @@ TEST_F(ZonasInforme, GeoJsonAndCsvReadBackByOgrinfoAndCalc)
                      std::atof(f["cuota_pct"].c_str()));
     EXPECT_NE(info.find("ID[\"EPSG\",25830]"), std::string::npos) << info;
     // LibreOffice Calc reads the table as the file's own kind: UTF-8, commas, decimal points.
-    const std::string fila = "[\"patio, sur\", 2160.0, 8640.0, " + f["horas_sol_media"] +
+    const std::string fila = "[\"patio, año 2026\", 2160.0, 8640.0, " + f["horas_sol_media"] +
                              ", 2.0, " + f["cuota_pct"] + ", " + f["cuota_antes_pct"] + ", " +
                              f["razon"] + ", \"bre\", \"PASA\"]";
     std::string calc;
