@@ -42,9 +42,9 @@ struct Opciones {
     int32_t npuntos;
     int32_t puntos[PUNTOS_MAXIMOS][2];
     const char* salidas[SALIDAS];
-    double minimosol;      // hours, decimals allowed; SIN_MINIMO when not asked for
-    int32_t minimosombra;  // SIN_MINIMO when not asked for
-    const char* zonas;     // polygons of the zones, any OGR vector
+    double minimosol;     // hours, decimals allowed; SIN_MINIMO when not asked for
+    double minimosombra;  // whole hours; SIN_MINIMO when not asked for
+    const char* zonas;    // polygons of the zones, any OGR vector
     const char* propiedadzona;
     bool conpropiedad;  // --propiedad-zona given: the property must exist
     const char* antes;  // the scene (or exact-day GeoTIFF) before

@@ -68,7 +68,10 @@ static bool leehorasdecimales(const char* v, double* destino)
 static bool leeminimosol(const char* v) { return leehorasdecimales(v, &opciones.minimosol); }
 static bool leeminimosombra(const char* v)
 {
-    return leeentero32(v, 0, HORAS_DIA, &opciones.minimosombra);
+    int32_t horas;
+    if (!leeentero32(v, 0, HORAS_DIA, &horas)) return false;
+    opciones.minimosombra = horas;
+    return true;
 }
 static bool leecontinuo(const char* v) { return leehorasdecimales(v, &opciones.continuo); }
 
@@ -186,8 +189,7 @@ static void escribeayuda(FILE* f)
 static void reiniciaopciones()
 {
     std::memset(&opciones, 0, sizeof opciones);
-    opciones.minimosol = opciones.continuo = SIN_MINIMO;
-    opciones.minimosombra = SIN_MINIMO;
+    opciones.minimosol = opciones.minimosombra = opciones.continuo = SIN_MINIMO;
     opciones.propiedadzona = "name";
 }
 

@@ -178,10 +178,9 @@ struct Minimo {
     uint8_t marca;
     const char* que;
 };
-static double minimosombra;
 static const Minimo MINIMOS[] = {
     {&opciones.minimosol, PIDE_SOL, MARCA_SOL, "sol"},
-    {&minimosombra, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
+    {&opciones.minimosombra, PIDE_SOMBRA, MARCA_SOMBRA, "sombra"},
 };
 
 static uint8_t marcas[PIXELES_MODELO];
@@ -212,7 +211,6 @@ static void marcaexacto(const Minimo& m)
 // The threshold pass of the layers, with the limits asked for, and its shares.
 static void escribecuotas(FILE* f)
 {
-    minimosombra = opciones.minimosombra;
     uint32_t capas = 0, pedidas = 0;
     for (const Minimo& m : MINIMOS) {
         if (*m.pedido < 0) continue;
