@@ -254,7 +254,8 @@ TEST_F(ZonasInforme, OutputsCarryTheScenesCrsAndCorner)
     };
     const Caso casos[] = {
         {"g.tif", 1, "COMPRESSION=DEFLATE", "ID[\"EPSG\",25830]"},
-        {"g.tif", 1, "NoData Value=-9999", "UTM zone 30N"},
+        {"g.tif", 1, "Description = horas de sombra al día", "UTM zone 30N"},
+        {"g.tif", 1, "NoData Value=-9999", "Size is"},
         {"g.asc", 1, "NoData Value=-9999", "UTM zone 30N"},
         {"g.png", 3, "Band 3", "Size is"},
         {"rgb.tif", 3, "COMPRESSION=DEFLATE", "ID[\"EPSG\",25830]"},
@@ -522,6 +523,12 @@ TEST_F(ZonasInforme, NewBlockTakesThePredictedSunAndTheRuleDecides)
                       nullptr, &errores),
               0)
         << errores;
+    std::string info;
+    ASSERT_EQ(ejecuta("gdalinfo " + q(ruta("dif.tif")), &info), 0);
+    EXPECT_NE(info.find("Description = horas de sol al día, después menos antes"),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("NoData Value=-9999"), std::string::npos) << info;
     Raster dif = leeraster(ruta("dif.tif"));
     ASSERT_EQ(dif.v.size(), 480000u);
     int32_t n = 0, antes8 = 0, despues8 = 0;

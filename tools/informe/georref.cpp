@@ -235,12 +235,14 @@ static bool cierratiff(GDALDataset* d, bool bien, const char* archivo)
     return vuelcamemoria(MEMORIA_TIFF, archivo) && bien;
 }
 
-bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g)
+bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g,
+                    const char* descripcion)
 {
     CPLErrorReset();
     GDALDataset* d = creatiff(1, GDT_Float32, g);
     if (!d) return false;
     GDALRasterBand* b = d->GetRasterBand(1);
+    b->SetDescription(descripcion);
     bool bien = b->SetNoDataValue(SIN_DATO) == CE_None &&
                 b->RasterIO(GF_Write, 0, 0, ANCHO_MODELO, ALTO_MODELO, const_cast<float*>(valores),
                             ANCHO_MODELO, ALTO_MODELO, GDT_Float32, 0, 0) == CE_None;

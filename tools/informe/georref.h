@@ -50,8 +50,9 @@ double metroscuadradosunidad(const Georreferencia& g);
 void transformadade(const Georreferencia& g, double* t);
 
 // A single-band Float32 GeoTIFF of the model (600 rows of 800, top first), SIN_DATO as NODATA,
-// DEFLATE-compressed, with g's transform and CRS.
-bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g);
+// DEFLATE-compressed, with g's transform and CRS; descripcion names the band for GIS programs.
+bool escribegeotiff(const char* archivo, const float* valores, const Georreferencia& g,
+                    const char* descripcion);
 // An RGB GeoTIFF of the model view, 0x00RRGGBB per pixel, top row first.
 bool escribegeotiffrgb(const char* archivo, const uint32_t* colores, const Georreferencia& g);
 // The bytes of a file GDAL made in memory (/vsimem/) written to archivo, and the memory freed.

@@ -149,7 +149,8 @@ static bool escribetifhoras(const char* archivo, bool sol)
 {
     mediasdiarias(sol, true, SIN_DATO, medias);
     for (int32_t i = 0; i < PIXELES_MODELO; i++) valores[i] = float(medias[i]);
-    return escribegeotiff(archivo, valores, georrefescena);
+    return escribegeotiff(archivo, valores, georrefescena,
+                          sol ? "horas de sol al día" : "horas de sombra al día");
 }
 static bool escribetifsol(const char* archivo) { return escribetifhoras(archivo, true); }
 static bool escribetifsombra(const char* archivo) { return escribetifhoras(archivo, false); }
@@ -162,7 +163,8 @@ static bool escribediferencia(const char* archivo)
     for (int32_t i = 0; i < PIXELES_MODELO; i++)
         valores[i] =
             esdato(despues[i]) && esdato(antes[i]) ? float(despues[i] - antes[i]) : float(SIN_DATO);
-    return escribegeotiff(archivo, valores, campos[CAMPO_DESPUES].geo);
+    return escribegeotiff(archivo, valores, campos[CAMPO_DESPUES].geo,
+                          "horas de sol al día, después menos antes");
 }
 
 static bool escribeprjescena(const char* archivo) { return escribeprj(archivo, georrefescena); }
