@@ -31,14 +31,25 @@ static void componefiltro(char* filtro, const char* etiqueta, const char* patron
     std::memcpy(filtro + a + 1, patron, b);
 }
 
+// The dialog confirmed the name it gave; a forced extension that names another file asks again.
+static bool fuerzaypregunta(const char* extension)
+{
+    char elegido[LARGO_NAMEFILE];
+    std::memcpy(elegido, namefile, sizeof elegido);
+    if (!fuerzaextension(namefile, extension)) return false;
+    return std::strcmp(elegido, namefile) == 0 || confirmasiexiste(namefile);
+}
+
+// A chooser that could not start says so, as when opening a scene; a plain cancel gets the
+// refusal text.
 bool eligenombre(const char* etiqueta, const char* patron, const char* extension)
 {
     char filtro[LARGO_FILTRO];
     componefiltro(filtro, etiqueta, patron);
     copianombreescena(namefile, LARGO_NAMEFILE);
     Guardar(nullptr, filtro, nullptr, nullptr, path, extension, namefile);
-    if (nombreaceptado(namefile, path) && fuerzaextension(namefile, extension)) return true;
-    avisa(AVISO_CANCELADO);
+    if (nombreaceptado(namefile, path) && fuerzaypregunta(extension)) return true;
+    avisa(avisodialogo[0] && !dialogoelegido ? avisodialogo : AVISO_CANCELADO);
     return false;
 }
 

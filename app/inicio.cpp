@@ -16,6 +16,7 @@
 #include "pantalla/estado.h"
 #include "pantalla/layout.h"
 #include "platform/ajustes.h"
+#include "platform/servidorx.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "scene/fichero.h"
@@ -58,14 +59,34 @@ static const Fuente FUENTES[] = {{&fuente, 10}, {&fuente24, 24}, {&fuente11, 11}
 // would end, without a display, in a driver that draws the window as text in the terminal.
 static const char* const VIDEO_GRAFICO[] = {"x11", "dga", "fbcon", "directfb", "svgalib"};
 static const char* const SIN_PANTALLA = "No hay pantalla gráfica: defina DISPLAY\n";
+static const char* const PANTALLA_MUDA = "No se pudo abrir la pantalla gráfica %s: %s\n";
+// An X server that is starting or resetting answers a moment later.
+static const uint32_t ESPERA_PANTALLA_MS = 1500;
+enum : int32_t { LARGO_MOTIVO = 512 };
 
-// A driver the user chose is taken as it is; otherwise only a graphical one.
+static bool iniciagrafico()
+{
+    for (const char* d : VIDEO_GRAFICO)
+        if (SDL_VideoInit(d, 0) == 0) return true;
+    return false;
+}
+
+// A driver the user chose is taken as it is; otherwise only a graphical one, tried once more
+// after a short wait when DISPLAY names a display that does not answer.
 static bool iniciavideo()
 {
     if (ajuste_video[0]) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    for (const char* d : VIDEO_GRAFICO)
-        if (SDL_VideoInit(d, 0) == 0) return true;
-    std::fputs(SIN_PANTALLA, stderr);
+    if (iniciagrafico()) return true;
+    const char* pedida = pantallapedida();
+    if (!pedida) {
+        std::fputs(SIN_PANTALLA, stderr);
+        salconerror(nullptr);
+    }
+    SDL_Delay(ESPERA_PANTALLA_MS);
+    if (iniciagrafico()) return true;
+    char motivo[LARGO_MOTIVO];
+    motivopantalla(pedida, motivo, LARGO_MOTIVO);
+    std::fprintf(stderr, PANTALLA_MUDA, pedida, motivo);
     salconerror(nullptr);
 }
 

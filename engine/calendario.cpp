@@ -253,12 +253,14 @@ static void seleccionadatos()
 
 // Every day shown selected enters the segment counts, so that the figures cover the days the
 // calendars show and a later deselection takes away a day that was counted. The reference day
-// is counted even when it has no frames of its own.
+// is counted even when it has no frames of its own, so it is shown selected too: it stays
+// selected, and the calendars show every day the figures count.
 static void cuentadiasiniciales(uint8_t r)
 {
     for (uint8_t s = 0; s < 2; s++) {
+        if (r < DIAS) onscrdias[s][r] = 1;
         for (uint8_t d = 0; d < DIAS; d++)
-            if (onscrdias[s][d] == 1 || d == r) numdiasportramo(d, 1, s);
+            if (onscrdias[s][d] == 1) numdiasportramo(d, 1, s);
     }
 }
 

@@ -5,9 +5,12 @@
 #include "panels/linea.h"
 #include "pantalla/recursos.h"
 #include "platform/abridor.h"
+#include "platform/salida.h"
 #include "platform/selector.h"
 #include "platform/texto.h"
 #include "scene/fichero.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,10 @@ char mntf2[LARGO_MNTF2] = "Se ha guardado el informe: ";
 
 const char* const AVISO_CANCELADO = "Cancelado o Nombre de archivo inv\xE1lido";
 const char* const AVISO_ERROR_IMAGEN = "ERROR. No se pudo guardar la imagen";
+// A link would be replaced by a file, or followed to a place nobody chose; a device cannot
+// take a file that appears whole or not at all.
+static const char* const AVISO_ENLACE = "ERROR. No se escribe en un enlace simb\xF3lico: %s";
+static const char* const AVISO_ESPECIAL = "ERROR. No es un archivo normal: %s";
 
 enum : int32_t {
     LARGO_EXTENSION = 4,  // ".csv", ".bmp": the characters the forced extension takes
@@ -43,6 +50,17 @@ bool fuerzaextension(char* nombre, const char* extension)
     return true;
 }
 
+// Only a regular file is asked about: anything else at the name is refused when written.
+bool confirmasiexiste(const char* nombre)
+{
+    struct stat st;
+    if (lstat(nombre, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    char aviso[LARGO_AVISO];
+    bool si = confirmareemplazo(nombre, aviso, LARGO_AVISO);
+    if (aviso[0]) avisa(aviso);
+    return si;
+}
+
 // Written through a stream of our own, so that an error of the last flush is seen too.
 bool escribebmp(SDL_Surface* s, const char* archivo)
 {
@@ -56,6 +74,39 @@ bool escribebmp(SDL_Surface* s, const char* archivo)
     }
     bien = !std::ferror(f) && bien;
     return std::fclose(f) == 0 && bien;
+}
+
+static void avisadestino(const char* formato, const char* destino)
+{
+    char nombre[LARGO_NAMEFILE], aviso[LARGO_MNTF1];
+    pasaa1252(nombre, sizeof nombre, destino);
+    std::snprintf(aviso, sizeof aviso, formato, nombre);
+    avisa(aviso);
+}
+
+bool guardaseguro(const char* destino, EscritorArchivo escribe, void* dato, const char* avisofallo)
+{
+    SalidaSegura s;
+    switch (abresalida(&s, destino)) {
+    case SALIDA_ABIERTA: break;
+    case SALIDA_ENLACE: avisadestino(AVISO_ENLACE, destino); return false;
+    case SALIDA_ESPECIAL: avisadestino(AVISO_ESPECIAL, destino); return false;
+    case SALIDA_FALLIDA: avisa(avisofallo); return false;
+    }
+    if (escribe(s.temporal, dato) && terminasalida(&s)) return true;
+    descartasalida(&s);
+    avisa(avisofallo);
+    return false;
+}
+
+static bool escribesuperficie(const char* archivo, void* dato)
+{
+    return escribebmp(static_cast<SDL_Surface*>(dato), archivo);
+}
+
+bool guardabmp(SDL_Surface* s, const char* destino, const char* avisofallo)
+{
+    return guardaseguro(destino, escribesuperficie, s, avisofallo);
 }
 
 // The chosen name is in the file system's bytes; the status line draws Windows-1252.

@@ -28,6 +28,18 @@ bool fuerzaextension(char* nombre, const char* extension);
 // Writes the surface as an uncompressed 24-bit BMP; false when the file could not be
 // created or written completely.
 bool escribebmp(SDL_Surface* s, const char* archivo);
+
+// Writes destino through escribe (given the name to write and dato) by way of a temporary
+// beside it that replaces destino only once complete, keeping destino's permissions. A
+// symbolic link or anything but a regular file at destino is refused with its own notice; a
+// failed write shows avisofallo. Either way destino is left as it was. True when written.
+typedef bool (*EscritorArchivo)(const char* archivo, void* dato);
+bool guardaseguro(const char* destino, EscritorArchivo escribe, void* dato, const char* avisofallo);
+// The BMP of the surface into destino, through guardaseguro.
+bool guardabmp(SDL_Surface* s, const char* destino, const char* avisofallo);
+// A file that exists under a name the user did not confirm is replaced only when the user
+// says yes; true when nothing is there or the answer is yes.
+bool confirmasiexiste(const char* nombre);
 // Shows prefix + file name in the status line from the notice buffer (largo bytes), which
 // holds its prefix alone between notices, then cuts the buffer back to that prefix.
 void avisaguardado(char* aviso, int32_t largo, const char* archivo);

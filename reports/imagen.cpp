@@ -17,10 +17,7 @@ const char* const AVISO_ERROR_SUPERFICIE = "ERROR al crear superficie modelo";
 
 static void guardaysenala(SDL_Surface* s)
 {
-    if (!escribebmp(s, namefile)) {
-        avisa(AVISO_ERROR_IMAGEN);
-        return;
-    }
+    if (!guardabmp(s, namefile, AVISO_ERROR_IMAGEN)) return;
     abreguardado(namefile);
     avisaguardado(mntf1, LARGO_MNTF1, namefile);
 }

@@ -258,7 +258,7 @@ static void lineaajuste(FILE* f, const char* etiqueta, const char* ajuste)
     std::fprintf(f, "%s%s%s", etiqueta, valor, FIN);
 }
 
-bool guardainf3(const char* archivo)
+bool guardainf3(const char* archivo, bool conimagen)
 {
     FILE* f = std::fopen(archivo, "ab");
     if (!f) return false;
@@ -266,19 +266,22 @@ bool guardainf3(const char* archivo)
     lineaajuste(f, "M\xE1s informaci\xF3n: ", ajuste_web);
     lineaajuste(f, "e-mail: ", ajuste_mail);
     linea(f, "");
-    linea(f, "NOTA: Se ha guardado un archivo de imagen correspondiente al presente informe");
+    if (conimagen)
+        linea(f, "NOTA: Se ha guardado un archivo de imagen correspondiente al presente informe");
     return cierra(f);
 }
 
-// The companion image takes the report's name with "bmp" for its last three characters.
+// The companion image takes the report's name with "bmp" for its last three characters. The
+// dialog confirmed only the report's name: an image already there is replaced only when the
+// user says so.
 static void guardaimagencompania()
 {
     size_t n = std::strlen(namefile);
     std::memcpy(namefile + n - 3, "bmp", 3);
-    if (!escribebmp(pantalla, namefile)) avisa(AVISO_ERROR_IMAGEN);
+    if (confirmasiexiste(namefile)) guardabmp(pantalla, namefile, AVISO_ERROR_IMAGEN);
 }
 
-bool escribeinforme(const char* archivo)
+bool escribeinforme(const char* archivo, bool conimagen)
 {
     getdate(pcadt);
     char escena[LARGO_NOMBRE + 1];
@@ -290,17 +293,20 @@ bool escribeinforme(const char* archivo)
         bien = guardainf2(archivo, phclip, ppclip, pscrmes, pmesvalido, pscrdia, pscrhora, pxyclip,
                           pvclip, clips);
     }
-    return bien && guardainf3(archivo);
+    return bien && guardainf3(archivo, conimagen);
+}
+
+// The viewer always saves the companion image after the report, so its report says so.
+static bool escribeinformevisor(const char* archivo, void*)
+{
+    return escribeinforme(archivo, true);
 }
 
 // A report that could not be written completely is neither announced nor opened, and gets
 // no companion image.
 void guardainformeelegido()
 {
-    if (!escribeinforme(namefile)) {
-        avisa(AVISO_ERROR_INFORME);
-        return;
-    }
+    if (!guardaseguro(namefile, escribeinformevisor, nullptr, AVISO_ERROR_INFORME)) return;
     avisaguardado(mntf2, LARGO_MNTF2, namefile);
     abreguardado(namefile);
     guardaimagencompania();

@@ -16,15 +16,17 @@ bool guardainf2(const char* archivo, const float* horasclip, const float* porccl
                 const uint8_t* meses, const uint8_t* validos, const uint8_t* dias,
                 const uint8_t* horas, const int32_t* puntos, const uint8_t* enareaclip,
                 uint8_t npuntos);
-// Appends the footer with the product's web and mail addresses; it keeps its '.'.
-bool guardainf3(const char* archivo);
+// Appends the footer with the product's web and mail addresses; it keeps its '.'. Its note
+// says that a picture was saved with the report, so it is written only when one is.
+bool guardainf3(const char* archivo, bool conimagen = true);
 
 extern const char* const AVISO_ERROR_INFORME;
 
 // The whole report of the current selection, area and marked points into archivo: the date
 // text taken now, the header and statistics, the marked points with their figures recomputed,
-// the footer. False when any part could not be written.
-bool escribeinforme(const char* archivo);
+// the footer, with the note of a picture when conimagen. False when any part could not be
+// written.
+bool escribeinforme(const char* archivo, bool conimagen);
 
 // The report into the name chosen in namefile: the report, its notice, opening it and the
 // companion BMP of the screen.

@@ -437,6 +437,7 @@ TEST_F(Escena, BadOptionsShowTheUsage)
         "--meses 1,,2 X",
         "--dias 0 X",
         "--diaref 32 X",
+        "--dias 8,22 --diaref 21 X",  // a reference day without frames
         "--umbral 254 X",
         "--latitud norte X",
         "--zona 15 X",

@@ -245,10 +245,11 @@ TEST_F(HerramientaInforme, ReportEqualsTheViewersByteForByte)
         guardadesdevisor(visor);
         ASSERT_TRUE(existe(visor));
         std::string errores;
-        ASSERT_EQ(
-            ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + herramienta + "'",
-                    nullptr, &errores),
-            0)
+        // The viewer saves its picture with every report; the tool, when given --vista.
+        ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + herramienta +
+                              "' --vista '" + herramienta + ".png'",
+                          nullptr, &errores),
+                  0)
             << errores;
         EXPECT_EQ(lee(herramienta), lee(visor));
         EXPECT_FALSE(existe(herramienta + ".parcial"));
@@ -558,4 +559,212 @@ TEST_F(HerramientaInforme, StatusLineWithoutAreaGivesTheScenesShare)
     EXPECT_EQ(franja, prevista);
     chkhsmbdia = 0;
     limhsmbdia = 0;
+}
+
+// ---------------------------------------------------------------- outputs
+
+// Each case in a fresh folder holding the scene as e.olu and a copy of it; the command runs
+// there. comprueba is a shell test of what must hold afterwards.
+TEST_F(HerramientaInforme, OutputsNeverReplaceWhatTheyMustNot)
+{
+    struct Caso {
+        const char* prepara;
+        const char* opciones;
+        int codigo;
+        const char* nombrado;
+        const char* comprueba;
+    };
+    const Caso casos[] = {
+        // A link or a device at the output name is refused, not replaced nor followed.
+        {"echo intacto > victima.txt; ln -s victima.txt r.csv", "e.olu --informe r.csv", 1,
+         "r.csv: es un enlace simbólico", "test -L r.csv && test \"$(cat victima.txt)\" = intacto"},
+        {"mkfifo f.asc", "e.olu --horas-sol f.asc", 1, "f.asc: no es un archivo normal",
+         "test -p f.asc"},
+        {"if [ \"$(id -u)\" = 0 ]; then mknod nulo.csv c 1 3; else mkfifo nulo.csv; fi",
+         "e.olu --informe nulo.csv", 1, "no es un archivo normal",
+         "test -c nulo.csv || test -p nulo.csv"},
+        // A planted temporary is neither followed nor reused.
+        {"echo intacto > victima.txt; ln -s victima.txt r.csv.parcial", "e.olu --informe r.csv", 0,
+         "", "test \"$(cat victima.txt)\" = intacto && grep -q OMBRALUMINA r.csv"},
+        {"mv e.olu r.csv.parcial", "r.csv.parcial --informe r.csv", 0, "",
+         "cmp -s r.csv.parcial copia.olu && grep -q OMBRALUMINA r.csv"},
+        // The scene itself, in any spelling or through a link, is refused.
+        {"", "e.olu --informe ./e.olu", 2, "es la escena", "cmp -s e.olu copia.olu"},
+        {"", "e.olu --informe \"$PWD/e.olu\"", 2, "es la escena", "cmp -s e.olu copia.olu"},
+        {"", "e.olu --horas-sol ./e.olu", 2, "es la escena", "cmp -s e.olu copia.olu"},
+        {"ln e.olu duro.asc", "e.olu --horas-sombra duro.asc", 2, "es la escena",
+         "cmp -s e.olu copia.olu"},
+        {"ln -s e.olu blando.csv", "e.olu --informe blando.csv", 2, "es la escena",
+         "cmp -s e.olu copia.olu"},
+        // A failed run leaves no output.
+        {"", "e.olu --informe a.csv --horas-sol ./a.csv", 2, "se nombra dos veces",
+         "test ! -e a.csv"},
+        {"mkdir v.png", "e.olu --informe r.csv --vista v.png", 1, "v.png",
+         "test ! -e r.csv && test -d v.png"},
+        // A replaced file keeps its permissions.
+        {"echo viejo > r.csv; chmod 600 r.csv", "e.olu --informe r.csv", 0, "",
+         "test \"$(stat -c %a r.csv)\" = 600 && grep -q OMBRALUMINA r.csv"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.prepara) + " | " + c.opciones);
+        const std::string aqui = DIR + "/salidas" + std::to_string(n++);
+        ASSERT_EQ(ejecuta("mkdir '" + aqui + "' && cd '" + aqui + "' && cp '" + escena("dos") +
+                          "' e.olu && cp e.olu copia.olu && " + (*c.prepara ? c.prepara : ":")),
+                  0);
+        std::string errores;
+        EXPECT_EQ(
+            ejecuta("cd '" + aqui + "' && '" + HERRAMIENTA + "' " + c.opciones, nullptr, &errores),
+            c.codigo)
+            << errores;
+        EXPECT_NE(errores.find(c.nombrado), std::string::npos) << errores;
+        EXPECT_EQ(ejecuta("cd '" + aqui + "' && " + c.comprueba), 0);
+        EXPECT_EQ(ejecuta("ls -A '" + aqui + "' | grep -q '^\\..*\\.parcial$'"), 1)
+            << "no temporary left";
+    }
+}
+
+// The report's note of a saved picture only when the same run saves one.
+TEST_F(HerramientaInforme, PictureNoteOnlyWithAPicture)
+{
+    const std::string nota =
+        "\r\nNOTA: Se ha guardado un archivo de imagen correspondiente al presente informe\r\n";
+    const std::string solo = DIR + "/solo.csv", con = DIR + "/con.csv";
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + escena("dos") + "' --informe '" + solo + "'"), 0);
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + escena("dos") + "' --informe '" + con +
+                      "' --vista '" + DIR + "/con.png'"),
+              0);
+    const std::string a = lee(solo), b = lee(con);
+    EXPECT_EQ(a.find("NOTA"), std::string::npos) << a;
+    ASSERT_GT(b.size(), nota.size());
+    EXPECT_EQ(b.substr(b.size() - nota.size()), nota);
+    EXPECT_EQ(b.substr(0, b.size() - nota.size() + 2), a) << "the rest is the same";
+}
+
+// Near the polar circle the daylight of June ends after hour 24; the viewer's arrows reach it.
+TEST_F(HerramientaInforme, HourWindowWithinTheScenesOwnRange)
+{
+    const std::string polar = escena("polar");
+    ASSERT_EQ(ejecuta(std::string(OMBRA_BINARY_DIR) +
+                      "/tools/ombralumina-escena --latitud 66 --longitud 2 --meses 6 --dias 21 '" +
+                      polar + "'"),
+              0);
+    abre("polar");
+    ASSERT_EQ(horastope[1], 25) << "the scene the case needs";
+    const Estudio tarde = {"polar", {{}, {}, 20, 25}, false, {}, {}, {{400, 300}}};
+    haz(tarde);
+    ASSERT_EQ(onscrhoras[0][0], 20);
+    ASSERT_EQ(onscrhoras[0][1], 25);
+    const std::string visor = DIR + "/polar_visor.csv", herramienta = DIR + "/polar.csv";
+    guardadesdevisor(visor);
+    std::string errores;
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(tarde) + " --informe '" + herramienta +
+                          "' --vista '" + DIR + "/polar.png'",
+                      nullptr, &errores),
+              0)
+        << errores;
+    EXPECT_NE(lee(herramienta).find("Rango horario seleccionado: ;20h a 25h;"), std::string::npos);
+    EXPECT_EQ(lee(herramienta), lee(visor));
+    EXPECT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + polar + "' --horas 20-26"), 2);
+}
+
+// ---------------------------------------------------------------- the reference day
+
+// A scene whose reference day has no frames: made with days 8 and 22, then given 21 as its
+// reference day, as older scene makers allowed.
+static std::string escenafantasma()
+{
+    const std::string f = escena("fantasma");
+    std::string datos = lee(escena("dos"));
+    int32_t dia = 21;
+    std::memcpy(&datos[OFS_DIAREF], &dia, sizeof dia);
+    std::ofstream(f, std::ios::binary) << datos;
+    return f;
+}
+
+// The hours of daylight of the longest selected day of May, from the scene's own tables.
+static int32_t luzmaxima(const std::vector<int>& dias)
+{
+    int32_t m = 0;
+    for (int d : dias) m = std::max(m, puntdatosini[OFS_LUZ / 4 + 31 * 4 + d - 1]);
+    return m;
+}
+
+// A point of the model with no shade at all in May.
+static Punto puntoalsol()
+{
+    for (int32_t y = 0; y < 600; y += 7)
+        for (int32_t x = 0; x < 800; x += 7)
+            if (!esfondo(x, y) && horassombpunto(4, x, y, 0) == 0 && horassolpunto(4, x, y, 0) > 0)
+                return {x, 599 - y};
+    return {-1, -1};
+}
+
+// The figures count exactly the days the calendars show: the reference day is shown selected,
+// and a point in full sun gets no more hours a day than the longest day has.
+TEST_F(HerramientaInforme, ReferenceDayWithoutFramesIsShownAndCountedAlike)
+{
+    escenafantasma();
+    abre("fantasma");
+    for (int s = 0; s < 2; s++) {
+        EXPECT_EQ(onscrdias[s][20], 1) << "selection " << s;
+        EXPECT_EQ(onscrdias[s][7] + onscrdias[s][20] + onscrdias[s][21], 3);
+    }
+    const Punto p = puntoalsol();
+    ASSERT_GE(p.x, 0);
+    const int32_t luz = luzmaxima({8, 21, 22});
+    ASSERT_GT(luz, 0);
+    int dias = 0;
+    for (int d = 0; d < 31; d++) dias += onscrdias[0][d];
+    EXPECT_LE(horassolpunto(4, p.x, 599 - p.y, 0), luz * dias);
+
+    // The tool, on the same scene: the day in the report's list, and the hours a day.
+    const Estudio e = {"fantasma", {{5}, {}, 0, 0}, false, {}, {}, {p}};
+    std::string errores;
+    const std::string r = DIR + "/fantasma.csv";
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(e) + " --informe '" + r + "'", nullptr,
+                      &errores),
+              0)
+        << errores;
+    const std::string t = lee(r);
+    EXPECT_NE(t.find("D\xED"
+                     "as seleccionados: ;8;21;22;\r\n"),
+              std::string::npos)
+        << t;
+    size_t fila = t.find("Horas sol/dia;");
+    ASSERT_NE(fila, std::string::npos) << t;
+    std::string cifra = t.substr(fila + std::strlen("Horas sol/dia;"));
+    cifra = cifra.substr(0, cifra.find(';'));
+    for (char& c : cifra)
+        if (c == ',') c = '.';
+    EXPECT_LE(std::atof(cifra.c_str()), double(luz)) << t;
+    // Clicking day 21 off is refused, in the viewer and the tool alike.
+    EXPECT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + escena("fantasma") + "' --dias 8,22", nullptr,
+                      &errores),
+              2);
+    EXPECT_NE(errores.find("falta el día 21"), std::string::npos) << errores;
+}
+
+// The reference day is kept only while it is selected: February has no day 31, so choosing it
+// alone takes the reference day 31 off, and a day list without it is then the viewer's too.
+TEST_F(HerramientaInforme, ReferenceDayNotSelectedMayBeLeftOut)
+{
+    const std::string treinta = escena("treintayuno");
+    ASSERT_EQ(ejecuta(std::string(OMBRA_BINARY_DIR) +
+                      "/tools/ombralumina-escena --dias 8,31 --diaref 31 '" + treinta + "'"),
+              0);
+    const Estudio febrero = {"treintayuno", {{2}, {8}, 0, 0}, false, {}, {}, {}};
+    haz(febrero);
+    ASSERT_EQ(onscrdias[0][30], 0) << "February alone took day 31 off";
+    const std::string visor = DIR + "/febrero_visor.csv", herramienta = DIR + "/febrero.csv";
+    guardadesdevisor(visor);
+    std::string errores;
+    ASSERT_EQ(ejecuta("'" + HERRAMIENTA + "' " + opciones(febrero) + " --informe '" + herramienta +
+                          "' --vista '" + DIR + "/febrero.png'",
+                      nullptr, &errores),
+              0)
+        << errores;
+    EXPECT_EQ(lee(herramienta), lee(visor));
+    EXPECT_EQ(ejecuta("'" + HERRAMIENTA + "' '" + treinta + "' --dias 8", nullptr, &errores), 2);
+    EXPECT_NE(errores.find("falta el día 31"), std::string::npos) << errores;
 }

@@ -13,10 +13,12 @@
 #include "reports/imagen.h"
 #include "reports/informe.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -606,4 +608,134 @@ TEST_F(Informe, ModelImageWithoutItsSurface)
     EXPECT_EQ(hijospendientes(), 0);
     EXPECT_EQ(abiertos(false), "");
     EXPECT_EQ(tiempo, 0u);
+}
+
+// ---------------------------------------------------------------- what a save must not lose
+
+// A chooser that answers the save dialog with respuesta and a replace question with si; each
+// question is noted in a file.
+static void ponselectorpregunta(const std::string& dir, const std::string& respuesta, bool si)
+{
+    std::ofstream g(dir + "/selector");
+    g << "#!/bin/sh\nif [ \"$1\" = --question ]; then echo \"$*\" >> '" << dir
+      << "/preguntas'; exit " << (si ? 0 : 1) << "; fi\nprintf '%s\\n' '" << respuesta << "'\n";
+    g.close();
+    chmod((dir + "/selector").c_str(), 0755);
+    setenv("OMBRALUMINA_DIALOGO", (dir + "/selector").c_str(), 1);
+    leeajustes();
+}
+
+static int lineas(const std::string& texto)
+{
+    int n = 0;
+    for (char c : texto) n += c == '\n';
+    return n;
+}
+
+// The dialog confirmed only NAME.csv: an existing NAME.bmp is replaced only when the user says
+// yes, and a link there is never followed.
+TEST_F(Informe, CompanionImageIsNotReplacedWithoutAsking)
+{
+    casosinarea();
+    std::ofstream(dir + "/par.bmp") << "viejo";
+    ponselectorpregunta(dir, dir + "/par.csv", false);
+    guardainforme();
+    EXPECT_GT(tamano(dir + "/par.csv"), 0);
+    EXPECT_EQ(lee(dir + "/par.bmp"), "viejo");
+    EXPECT_EQ(lineas(lee(dir + "/preguntas")), 1);
+    EXPECT_NE(lee(dir + "/preguntas").find(dir + "/par.bmp"), std::string::npos);
+
+    ponselectorpregunta(dir, dir + "/par.csv", true);
+    guardainforme();
+    EXPECT_EQ(tamano(dir + "/par.bmp"), 2359350);
+    EXPECT_EQ(lineas(lee(dir + "/preguntas")), 2);
+
+    std::ofstream(dir + "/victima.txt") << "intacto";
+    symlink("victima.txt", (dir + "/enlace.bmp").c_str());
+    ponselectorpregunta(dir, dir + "/enlace.csv", true);
+    guardainforme();
+    EXPECT_EQ(lee(dir + "/victima.txt"), "intacto");
+    EXPECT_EQ(lineas(lee(dir + "/preguntas")), 2) << "a link is refused, not asked about";
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/enlace.bmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::vector<uint32_t> franja = franjaestado();
+    EXPECT_EQ(franja,
+              franjacon("ERROR. No se escribe en un enlace simb\xF3lico: " + dir + "/enlace.bmp"));
+}
+
+// informe.txt becomes informe.csv: a file the dialog did not confirm, so it is asked about.
+TEST_F(Informe, ForcedExtensionDoesNotReplaceWithoutAsking)
+{
+    casosinarea();
+    std::ofstream(dir + "/informe.csv") << "viejo";
+    ponselectorpregunta(dir, dir + "/informe.txt", false);
+    guardainforme();
+    EXPECT_EQ(lee(dir + "/informe.csv"), "viejo");
+    EXPECT_FALSE(existe(dir + "/informe.bmp"));
+    EXPECT_EQ(lineas(lee(dir + "/preguntas")), 1);
+    std::vector<uint32_t> franja = franjaestado();
+    EXPECT_EQ(franja, franjacon(AVISO_CANCELADO));
+    EXPECT_EQ(hijospendientes(), 0) << "nothing opened";
+}
+
+// A disk that takes no more bytes (the process's file size limit): the report, the window
+// picture and the model picture leave no empty file, and a file already there stays whole.
+TEST_F(Informe, FullDiskLeavesNoFileBehind)
+{
+    casosinarea();
+    std::ofstream(dir + "/viejo.bmp") << "viejo";
+    struct Caso {
+        std::string nombre;
+        std::function<void()> guarda;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {dir + "/lleno.csv", guardainforme, AVISO_ERROR_INFORME},
+        {dir + "/pantalla.bmp", [] { guardaimagen(IMAGEN_PANTALLA); }, AVISO_ERROR_IMAGEN},
+        {dir + "/modelo.bmp", [] { guardaimagen(IMAGEN_MODELO); }, AVISO_ERROR_IMAGEN},
+        {dir + "/viejo.bmp", [] { guardaimagen(IMAGEN_MODELO); }, AVISO_ERROR_IMAGEN},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ponselectorpregunta(dir, c.nombre, true);
+        struct rlimit antes, lleno;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &antes), 0);
+        lleno = antes;
+        lleno.rlim_cur = 0;
+        void (*senal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lleno), 0);
+        c.guarda();
+        setrlimit(RLIMIT_FSIZE, &antes);
+        std::signal(SIGXFSZ, senal);
+        std::vector<uint32_t> franja = franjaestado();
+        EXPECT_EQ(franja, franjacon(c.aviso));
+        EXPECT_EQ(hijospendientes(), 0) << "nothing opened";
+    }
+    for (const char* f : {"/lleno.csv", "/lleno.bmp", "/pantalla.bmp", "/modelo.bmp"})
+        EXPECT_FALSE(existe(dir + f)) << f;
+    EXPECT_EQ(lee(dir + "/viejo.bmp"), "viejo");
+    EXPECT_EQ(std::system(("ls -A '" + dir + "' | grep -q 'parcial'").c_str()) == 0, false);
+}
+
+// The chooser cannot start: every save says so, as the open flow does, instead of a cancel.
+TEST_F(Informe, ChooserThatCannotStartIsSaidByEverySave)
+{
+    casosinarea();
+    setenv("OMBRALUMINA_DIALOGO", "/no/existe", 1);
+    leeajustes();
+    const std::string aviso =
+        "No se pudo iniciar el selector de archivos '/no/existe' (OMBRALUMINA_DIALOGO)";
+    const std::function<void()> guardados[] = {
+        guardainforme,
+        [] { guardaimagen(IMAGEN_PANTALLA); },
+        [] { guardaimagen(IMAGEN_MODELO); },
+    };
+    for (const auto& guarda : guardados) {
+        lineacomando(pantalla, POS_MENSAJE.x, POS_MENSAJE.y, 0, 0, "", fuente9, pgrcolor, ppalrgb);
+        guarda();
+        std::vector<uint32_t> franja = franjaestado();
+        EXPECT_EQ(franja, franjacon(aviso));
+    }
+    EXPECT_EQ(abiertos(false), "");
 }

@@ -9,6 +9,7 @@
 #include "platform/archivo.h"
 #include "platform/proceso.h"
 #include "platform/selector.h"
+#include "platform/servidorx.h"
 #include "platform/texto.h"
 
 #include <gtest/gtest.h>
@@ -608,4 +609,34 @@ TEST_F(Dialogos, SaveAsksWhenTheAddedExtensionNamesAnExistingFile)
                                    "Desea reemplazarlo?");
         }
     }
+}
+
+// Why a display does not answer: a malformed name, no server at its socket, and a socket that
+// is there but takes no connection (a server going down or resetting).
+TEST(Pantalla, ReasonADisplayDoesNotAnswer)
+{
+    mkdir("/tmp/.X11-unix", 01777);
+    int n = 700 + int(getpid() % 200);
+    while (n < 999 && access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) n++;
+    const std::string camino = "/tmp/.X11-unix/X" + std::to_string(n);
+    char motivo[512];
+    motivopantalla("sin-dos-puntos", motivo, sizeof motivo);
+    EXPECT_STREQ(motivo, "el nombre no es de la forma [máquina]:número");
+    motivopantalla(":x", motivo, sizeof motivo);
+    EXPECT_STREQ(motivo, "el nombre no es de la forma [máquina]:número");
+    motivopantalla((":" + std::to_string(n) + ".0").c_str(), motivo, sizeof motivo);
+    EXPECT_EQ(std::string(motivo),
+              "no hay ningún servidor X en " + camino + " (No such file or directory)");
+    // Bound but not listening: connections are refused.
+    int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un dir = {};
+    dir.sun_family = AF_UNIX;
+    std::snprintf(dir.sun_path, sizeof dir.sun_path, "%s", camino.c_str());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    motivopantalla(("unix:" + std::to_string(n)).c_str(), motivo, sizeof motivo);
+    close(s);
+    unlink(camino.c_str());
+    EXPECT_EQ(std::string(motivo),
+              "el servidor X de " + camino + " no responde (Connection refused)");
 }

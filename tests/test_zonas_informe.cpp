@@ -849,6 +849,7 @@ TEST_F(ZonasInforme, BadZonesWindowsAndFilesAreRefusedAndLeaveNothing)
             c.codigo);
         EXPECT_NE(errores.find(c.nombrado), std::string::npos) << errores;
         EXPECT_EQ(salida, "");
-        EXPECT_EQ(ejecuta("ls " + q(DIR) + " | grep -c '^x\\.'"), 1) << "nothing written";
+        EXPECT_EQ(ejecuta("ls -A " + q(DIR) + " | grep -c 'x\\.'"), 1)
+            << "nothing written, no temporary left";
     }
 }

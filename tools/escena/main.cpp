@@ -1,7 +1,10 @@
 // ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
 // broken one for the loader's tests), or prints the sun of one date with --sol.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/salida.h"
 #include "tools/escena/escena.h"
 
 static const int EXIT_USO = 2;
@@ -15,12 +18,59 @@ static int imprimesol(const Opciones* op)
     return 0;
 }
 
-static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+static const char* const PROGRAMA = "ombralumina-escena";
+
+static void fallaescritura(const char* nombre, const char* motivo)
+{
+    std::fprintf(stderr, "%s: no se pudo escribir %s: %s\n", PROGRAMA, nombre,
+                 motivo ? motivo : std::strerror(errno));
+}
+
+static bool escribebytes(const char* nombre, const std::vector<uint8_t>* fichero)
 {
     FILE* f = std::fopen(nombre, "wb");
     if (!f) return false;
     bool bien = std::fwrite(fichero->data(), 1, fichero->size(), f) == fichero->size();
-    return std::fclose(f) == 0 && bien;
+    int e = errno;
+    bien = std::fclose(f) == 0 && bien;
+    if (!bien && errno == 0) errno = e;
+    return bien;
+}
+
+static SalidaSegura salida;  // the scene's temporary, made before the long work
+
+// A temporary beside the scene, so that a failed write leaves what was there; never through
+// a link or into a device. Made first, so that a name that cannot be written costs no work.
+static bool abreescena(const char* nombre)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(&salida, nombre);
+    if (estado == SALIDA_ABIERTA) return true;
+    fallaescritura(nombre, motivosalida(estado));
+    return false;
+}
+
+static bool guardafichero(const char* nombre, const std::vector<uint8_t>* fichero)
+{
+    errno = 0;
+    if (escribebytes(salida.temporal, fichero) && terminasalida(&salida)) return true;
+    int e = errno != 0 ? errno : EIO;
+    descartasalida(&salida);
+    errno = e;
+    fallaescritura(nombre, nullptr);
+    return false;
+}
+
+// The scene must not take the place of the model it is made from.
+static bool salidaesentrada(const Opciones* op)
+{
+    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios})
+        if (entrada && mismoarchivo(entrada, op->salida)) {
+            std::fprintf(stderr, "%s: la escena %s es el archivo de entrada %s\n", PROGRAMA,
+                         op->salida, entrada);
+            return true;
+        }
+    return false;
 }
 
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
@@ -45,6 +95,22 @@ static bool construye(const Opciones* op)
     return true;
 }
 
+// The model, the file and its writing; the exit code.
+static int construyeyguarda()
+{
+    if (!construye(&opciones)) return EXIT_USO;
+    std::vector<uint8_t> fichero;
+    componefichero(&opciones, &fichero);
+    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
+        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
+        muestrauso(stderr);
+        return EXIT_USO;
+    }
+    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
+    resume(&opciones, &fichero);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (!leeopciones(argc, argv)) {
@@ -60,18 +126,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (opciones.consol) return imprimesol(&opciones);
-    if (!construye(&opciones)) return EXIT_USO;
-    std::vector<uint8_t> fichero;
-    componefichero(&opciones, &fichero);
-    if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: ese defecto no cabe en esta escena\n");
-        muestrauso(stderr);
-        return EXIT_USO;
-    }
-    if (!guardafichero(opciones.salida, &fichero)) {
-        std::fprintf(stderr, "ombralumina-escena: no se pudo escribir %s\n", opciones.salida);
-        return EXIT_ESCRITURA;
-    }
-    resume(&opciones, &fichero);
-    return 0;
+    if (salidaesentrada(&opciones)) return EXIT_USO;
+    if (!abreescena(opciones.salida)) return EXIT_ESCRITURA;
+    int codigo = construyeyguarda();
+    if (codigo != 0) descartasalida(&salida);
+    return codigo;
 }

@@ -214,6 +214,12 @@ bool leeopciones(int argc, char** argv)
     case LEIDAS: break;
     }
     if (!opciones.diaref) opciones.diaref = primerdia;
+    // A reference day without frames would be counted by the viewer yet have nothing to show.
+    if (!opciones.dias[opciones.diaref - 1]) {
+        char dia[16];
+        std::snprintf(dia, sizeof dia, "%d", int(opciones.diaref));
+        return rechaza("--diaref no es uno de los días de --dias: ", dia);
+    }
     if (!opciones.consol && !opciones.salida) return rechaza("falta ", "SALIDA.olu");
     if (opciones.roto >= 0 && rotopidecuadros(opciones.roto) && opciones.tipo != TIPO_CUADROS)
         return rechaza("ese defecto solo cabe en un fichero de ", "--tipo 1");

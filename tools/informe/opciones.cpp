@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "platform/salida.h"
 #include "tools/comun/opciones.h"
 
 Opciones opciones;
@@ -12,6 +13,8 @@ const char* const PROGRAMA = "ombralumina-informe";
 
 static const int SEGUIR = -1;  // the tool is to run
 enum : int32_t { ULTIMA_X = 799, ULTIMA_Y = 599, HORAS_DIA = 24 };
+// The hours a scene's bar can show: the scene decides, a polar summer goes past 24.
+enum : int32_t { HORA_ULTIMA = 255 };
 
 static bool leemeses(PeticionCalendario* c, const char* v)
 {
@@ -25,7 +28,8 @@ static bool leedias(PeticionCalendario* c, const char* v)
     return leelista(v, 31, c->dias, nullptr);
 }
 
-// "9-17": the window from hour 9 up to 17, as the hour bar shows it.
+// "9-17": the window from hour 9 up to 17, as the hour bar shows it; the scene's own range
+// is checked once it is loaded.
 static bool leehoras(PeticionCalendario* c, const char* v)
 {
     char copia[LARGO_LISTA];
@@ -34,8 +38,8 @@ static bool leehoras(PeticionCalendario* c, const char* v)
     std::strcpy(copia, v);
     copia[guion - v] = 0;
     c->conhoras = true;
-    return leeentero32(copia, 0, HORAS_DIA, &c->desde) &&
-           leeentero32(guion + 1, 0, HORAS_DIA, &c->hasta);
+    return leeentero32(copia, 0, HORA_ULTIMA, &c->desde) &&
+           leeentero32(guion + 1, 0, HORA_ULTIMA, &c->hasta);
 }
 
 static bool leemesesescena(const char* v) { return leemeses(&opciones.calendario[0], v); }
@@ -118,12 +122,11 @@ static bool leediferencia(const char* v) { return leesalida(SALIDA_DIFERENCIA, v
 static const Opcion OPCIONES[] = {
     {"--meses", leemesesescena, false, "una lista de meses de 1 a 12, como 1,2,3"},
     {"--dias", leediasescena, false, "una lista de días de 1 a 31, como 8,21"},
-    {"--horas", leehorasescena, false, "una ventana de horas DESDE-HASTA entre 0 y 24, como 9-17"},
+    {"--horas", leehorasescena, false, "una ventana de horas DESDE-HASTA, como 9-17"},
     {"--area", leearea, false, "X1,Y1,X2,Y2 con X de 0 a 799 e Y de 0 a 599"},
     {"--area-meses", leemesesarea, false, "una lista de meses de 1 a 12, como 1,2,3"},
     {"--area-dias", leediasarea, false, "una lista de días de 1 a 31, como 8,21"},
-    {"--area-horas", leehorasarea, false,
-     "una ventana de horas DESDE-HASTA entre 0 y 24, como 9-17"},
+    {"--area-horas", leehorasarea, false, "una ventana de horas DESDE-HASTA, como 9-17"},
     {"--puntos", leepunto, true, "hasta 10 puntos X,Y con X de 0 a 799 e Y de 0 a 599"},
     {"--informe", leeinforme, false, "el nombre del informe .csv"},
     {"--vista", leevista, false, "el nombre de la imagen .png, .bmp o .tif"},
@@ -267,7 +270,7 @@ static bool esentrada(const char* nombre)
 {
     const char* entradas[] = {opciones.zonas, opciones.antes, opciones.minutos};
     for (const char* e : entradas)
-        if (e && std::strcmp(nombre, e) == 0) return true;
+        if (e && mismoarchivo(nombre, e)) return true;
     return false;
 }
 
@@ -288,11 +291,12 @@ static bool compruebaconjunto(FILE* errores)
     for (int32_t i = 0; i < SALIDAS; i++) {
         const char* s = opciones.salidas[i];
         if (!s) continue;
-        if (opciones.escena && std::strcmp(s, opciones.escena) == 0)
+        // Any spelling, a symbolic or a hard link: the file itself is compared.
+        if (opciones.escena && mismoarchivo(s, opciones.escena))
             return usomal(errores, "la salida %s es la escena", s);
         if (esentrada(s)) return usomal(errores, "la salida %s es un archivo de entrada", s);
         for (int32_t j = 0; j < i; j++)
-            if (opciones.salidas[j] && std::strcmp(s, opciones.salidas[j]) == 0)
+            if (opciones.salidas[j] && mismoarchivo(s, opciones.salidas[j]))
                 return usomal(errores, "la salida %s se nombra dos veces", s);
     }
     return true;

@@ -1,12 +1,13 @@
 // The outputs of the report tool: the view pass computed as the viewer computes it, the report
 // by the viewer's writers, the coloured model view, the grids and the shares below a minimum.
-// Every file is written under a temporary name and renamed only once all are complete.
+// Every file is written under a temporary beside it and renamed only once all are complete.
 #include "app/inicio.h"
 #include "assets/artwork.h"
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
 #include "pantalla/recursos.h"
+#include "platform/salida.h"
 #include "render/capas.h"
 #include "render/primitivas.h"
 #include "render/vista.h"
@@ -27,7 +28,6 @@
 #include <png.h>
 #include <strings.h>
 
-static const char* const SUFIJO_PARCIAL = ".parcial";
 enum : int32_t { ARCHIVOS_MAXIMOS = 3 * SALIDAS, LARGO_CIFRA = 40 };
 
 typedef bool (*Escritor)(const char* archivo);
@@ -35,18 +35,21 @@ typedef bool (*Escritor)(const char* archivo);
 // Every file of the run, the outputs and the world files and .prj beside them, in order.
 struct Archivo {
     char nombre[LARGO_RUTA];
-    char parcial[LARGO_RUTA];  // its temporary name, "" once renamed or never made
+    SalidaSegura salida;  // its temporary beside it, "" once renamed or never made
     Escritor escribe;
 };
 static Archivo archivos[ARCHIVOS_MAXIMOS];
 static int32_t narchivos;
 static FILE* errores;
 
-static void fallasalida(const char* nombre)
+static void fallasalida(const char* nombre, const char* motivo)
 {
     int e = errno;
     std::fprintf(errores, "%s: no se pudo escribir %s", PROGRAMA, nombre);
-    if (e != 0) std::fprintf(errores, ": %s", std::strerror(e));
+    if (motivo)
+        std::fprintf(errores, ": %s", motivo);
+    else if (e != 0)
+        std::fprintf(errores, ": %s", std::strerror(e));
     std::fprintf(errores, "\n");
 }
 
@@ -134,6 +137,12 @@ static bool escribearchivorejilla(const char* archivo, bool sol)
     if (!f) return false;
     bool bien = escriberejillaen(f, sol, xll, yll, celda);
     return std::fclose(f) == 0 && bien;
+}
+
+// The report's note of a picture holds only when this run saves the view with it.
+static bool escribeinformeherramienta(const char* archivo)
+{
+    return escribeinforme(archivo, opciones.salidas[SALIDA_VISTA] != nullptr);
 }
 
 static bool escribehorassol(const char* archivo) { return escribearchivorejilla(archivo, true); }
@@ -248,7 +257,7 @@ struct Forma {
     bool conprj;
 };
 static const Forma FORMAS[] = {
-    {SALIDA_INFORME, "", escribeinforme, nullptr, false},
+    {SALIDA_INFORME, "", escribeinformeherramienta, nullptr, false},
     {SALIDA_VISTA, ".png", escribevistapng, ".pgw", true},
     {SALIDA_VISTA, ".bmp", escribevistabmp, ".bpw", true},
     {SALIDA_VISTA, "", escribevistatif, nullptr, false},
@@ -287,7 +296,7 @@ static bool anadearchivo(const char* nombre, const char* extension, Escritor esc
         if (std::strcmp(archivos[i].nombre, completo) == 0) return true;
     Archivo* a = &archivos[narchivos++];
     std::strcpy(a->nombre, completo);
-    a->parcial[0] = 0;
+    a->salida.temporal[0] = 0;
     a->escribe = escribe;
     return true;
 }
@@ -311,25 +320,30 @@ static bool listaarchivos()
 
 static void quitaparciales()
 {
-    for (int32_t i = 0; i < narchivos; i++)
-        if (archivos[i].parcial[0]) std::remove(archivos[i].parcial);
+    for (int32_t i = 0; i < narchivos; i++) descartasalida(&archivos[i].salida);
 }
 
-static bool nombraparcial(Archivo* a)
+// Every file's temporary is made before any is written, so that a name that cannot be written
+// stops the run before the long passes.
+static bool abreparciales()
 {
-    int n = std::snprintf(a->parcial, LARGO_RUTA, "%s%s", a->nombre, SUFIJO_PARCIAL);
-    if (n > 0 && n < LARGO_RUTA) return true;
-    a->parcial[0] = 0;
-    errno = ENAMETOOLONG;
-    return false;
+    for (int32_t i = 0; i < narchivos; i++) {
+        errno = 0;
+        EstadoSalida e = abresalida(&archivos[i].salida, archivos[i].nombre);
+        if (e != SALIDA_ABIERTA) {
+            fallasalida(archivos[i].nombre, motivosalida(e));
+            return false;
+        }
+    }
+    return true;
 }
 
 static bool escribeparciales()
 {
     for (int32_t i = 0; i < narchivos; i++) {
         errno = 0;
-        if (!nombraparcial(&archivos[i]) || !archivos[i].escribe(archivos[i].parcial)) {
-            fallasalida(archivos[i].nombre);
+        if (!archivos[i].escribe(archivos[i].salida.temporal)) {
+            fallasalida(archivos[i].nombre, nullptr);
             return false;
         }
     }
@@ -340,11 +354,10 @@ static bool renombraparciales()
 {
     for (int32_t i = 0; i < narchivos; i++) {
         errno = 0;
-        if (std::rename(archivos[i].parcial, archivos[i].nombre) != 0) {
-            fallasalida(archivos[i].nombre);
+        if (!terminasalida(&archivos[i].salida)) {
+            fallasalida(archivos[i].nombre, nullptr);
             return false;
         }
-        archivos[i].parcial[0] = 0;
     }
     return true;
 }
@@ -384,11 +397,15 @@ int escribesalidas(FILE* salida, FILE* f)
     if (!rejillasposibles()) return SALIDA_USO;
     if (!listaarchivos()) {
         errno = ENAMETOOLONG;
-        fallasalida(opciones.salidas[SALIDA_INFORME] ? opciones.salidas[SALIDA_INFORME] : "");
+        fallasalida(opciones.salidas[SALIDA_INFORME] ? opciones.salidas[SALIDA_INFORME] : "",
+                    nullptr);
         return SALIDA_FALLO;
     }
     const bool convista = opciones.salidas[SALIDA_VISTA] != nullptr;
-    if (convista && !preparacapas()) return SALIDA_FALLO;
+    if (!abreparciales() || (convista && !preparacapas())) {
+        quitaparciales();
+        return SALIDA_FALLO;
+    }
     if (opciones.escena) calculapasadas(convista);
     if (nzonas > 0) calculazonas(minimozonas(), opciones.continuo, opciones.criterio);
     bool bien = escribeparciales() && renombraparciales();

@@ -77,8 +77,11 @@ static bool seleccionadias(uint8_t s, const PeticionCalendario& p)
 static bool aplicadias(uint8_t s, const PeticionCalendario& p)
 {
     const char* opcion = NOMBRES[s].dias;
+    // As the viewer's click: the reference day is kept only while it is selected; months
+    // without such a day may have taken it off.
     int32_t referencia = diareferencia();
-    if (referencia >= 1 && referencia <= DIAS && !p.dias[referencia - 1])
+    if (referencia >= 1 && referencia <= DIAS && onscrdias[s][referencia - 1] &&
+        !p.dias[referencia - 1])
         return rehusa(opcion, "falta el día %d, el de referencia de la escena, que no se quita",
                       referencia);
     if (!seleccionadias(s, p)) return false;
