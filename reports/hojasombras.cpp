@@ -1,7 +1,7 @@
 // Page 3 of the sheet, the shadow study: for each chosen day, one small map per hour that has
 // a frame, the model in its grey and the shade of that hour dark, each with its hour and day.
 #include "assets/paleta.h"
-#include "engine/cuadro.h"
+#include "engine/cuadrosuelto.h"
 #include "render/primitivas.h"
 #include "reports/hoja.h"
 #include "reports/hojalocal.h"

@@ -4,7 +4,7 @@
 #include "archivos_prueba.h"
 #include "capas_prueba.h"
 
-#include "engine/cuadro.h"
+#include "engine/cuadrosuelto.h"
 #include "engine/escena.h"
 #include "engine/mapa.h"
 #include "render/capas.h"

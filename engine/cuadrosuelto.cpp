@@ -1,6 +1,6 @@
 // One frame decoded on its own from the frame index: found by counting the frames stored
 // before its day, then its runs read in scan order (bottom row first) into screen rows.
-#include "engine/cuadro.h"
+#include "engine/cuadrosuelto.h"
 
 #include "scene/fichero.h"
 
