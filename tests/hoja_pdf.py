@@ -58,12 +58,14 @@ def texto(pdf, pagina, disposicion=True):
 # ---------------------------------------------------------------- scenes
 
 corre([ESCENA, "--dias", "21", "--nombre", "Patio de prueba", ruta("patio.olu")])
+# A box of 20 x 20 m and 10 m high in ETRS89 / UTM 30N, near Madrid.
 caja = {"type": "FeatureCollection", "features": [{"type": "Feature", "properties": {"height": 10},
-        "geometry": {"type": "Polygon", "coordinates": [[[990, 990], [1010, 990], [1010, 1010],
-                                                         [990, 1010], [990, 990]]]}}]}
+        "geometry": {"type": "Polygon", "coordinates": [[[439990, 4473990], [440010, 4473990],
+                                                         [440010, 4474010], [439990, 4474010],
+                                                         [439990, 4473990]]]}}]}
 with open(ruta("caja.geojson"), "w") as f:
     json.dump(caja, f)
-corre([ESCENA, "--edificios", ruta("caja.geojson"), "--latitud", "40.42", "--longitud", "-3.70",
+corre([ESCENA, "--edificios", ruta("caja.geojson"), "--crs", "EPSG:25830",
        "--dias", "21", "--meses", "12", ruta("caja.olu")])
 
 # ---------------------------------------------------------------- pages, paper, title, figures

@@ -201,18 +201,31 @@ TEST_F(Hoja, TheZonesAreOutlinedOnTheMapAndTabled)
     EXPECT_EQ(filas[1].rfind("Z2 Jardín en L con un nombre", 0), 0u) << filas[1];
     const std::string cola = "… 60,0 NO PASA";
     EXPECT_EQ(filas[1].substr(filas[1].size() - cola.size()), cola) << filas[1];
-    // At 144 dpi a model pixel is one page pixel and the map's corner is at (48, 220).
-    ASSERT_EQ(std::system(("pdftoppm -png -r 144 -f 1 -l 1 '" + pdf + "' '" + DIR + "/z'").c_str()),
-              0);
-    std::string png = DIR + "/z-1.png";
-    // The outline is black on a white halo: a dark pixel on the edge, none inside.
-    auto borde = [&](int x, int y) {
-        uint32_t c = pixelpng(png, 48 + x, 220 + y);
+    // At 144 dpi a model pixel is one page pixel and the map's corner is at (48, 220). The same
+    // sheet without the zones is the reference: an edge pixel is dark where the map was not, a
+    // pixel away from the edges is the map's own.
+    PeticionHoja sin = {};
+    std::string pdfsin = DIR + "/sinzonas.pdf";
+    ASSERT_TRUE(escribehoja(pdfsin.c_str(), sin));
+    for (const std::string& d : {pdf, pdfsin}) {
+        std::string base = d.substr(0, d.size() - 4);
+        ASSERT_EQ(
+            std::system(("pdftoppm -png -r 144 -f 1 -l 1 '" + d + "' '" + base + "'").c_str()), 0);
+    }
+    std::string png = DIR + "/zonas-1.png", pngsin = DIR + "/sinzonas-1.png";
+    auto oscuro = [](uint32_t c) {
         return (c & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c >> 16) < 0x40;
+    };
+    auto borde = [&](int x, int y) {
+        uint32_t c = pixelpng(png, 48 + x, 220 + y), m = pixelpng(pngsin, 48 + x, 220 + y);
+        return oscuro(c) && c != m;
+    };
+    auto mapa = [&](int x, int y) {
+        return pixelpng(png, 48 + x, 220 + y) == pixelpng(pngsin, 48 + x, 220 + y);
     };
     EXPECT_TRUE(borde(300, 100)) << "top edge of zone 1";
     EXPECT_TRUE(borde(200, 150)) << "left edge of zone 1";
     EXPECT_TRUE(borde(630, 350)) << "the inner corner's edge of zone 2";
-    EXPECT_FALSE(borde(250, 130)) << "inside zone 1";
-    EXPECT_FALSE(borde(650, 380)) << "outside the L";
+    EXPECT_TRUE(mapa(250, 130)) << "inside zone 1";
+    EXPECT_TRUE(mapa(650, 380)) << "outside the L";
 }
