@@ -8,10 +8,11 @@
 #include "engine/mapa.h"
 #include "scene/fichero.h"
 
+#include <cstdlib>
 #include <cstring>
 
 static const char* const NODATA = "-9999";
-enum : int32_t { LARGO_CIFRA = 16 };
+enum : int32_t { LARGO_CIFRA = 16, LARGO_CIFRA_MAPA = 40, PRECISION_DOBLE = 17 };
 
 // One selection's divisors: the mean is N / (mcm x meses) with N the sum of each month's
 // hours times mcm / its selected days.
@@ -79,12 +80,54 @@ static int32_t escribecentesimas(char* p, uint64_t c)
     return k;
 }
 
-bool escriberejilla(FILE* f, bool sol)
+void cifracorta(char* destino, size_t largo, double v)
 {
+    for (int decimales = 0; decimales <= PRECISION_DOBLE; decimales++) {
+        std::snprintf(destino, largo, "%.*f", decimales, v);
+        if (std::strtod(destino, nullptr) == v) return;
+    }
+    std::snprintf(destino, largo, "%.*g", PRECISION_DOBLE, v);
+}
+
+// The exact mean of one pixel with its calendar.
+static double media(int32_t x, int32_t y, uint8_t s, const Divisores& v, bool sol)
+{
+    if (v.denominador == 0) return 0;
+    unsigned __int128 n = 0;
+    for (uint8_t m = 0; m < MESES; m++) {
+        if (v.factor[m] == 0) continue;
+        int32_t h = sol ? horassolpunto(m, x, y, s) : horassombpunto(m, x, y, s);
+        n += static_cast<unsigned __int128>(uint32_t(h)) * v.factor[m];
+    }
+    return static_cast<double>(n) / static_cast<double>(v.denominador);
+}
+
+void mediasdiarias(bool sol, bool conarea, double fondo, double* medias)
+{
+    const Divisores divisores[2] = {preparadivisores(0), preparadivisores(1)};
+    uint8_t fondos[ANCHO_MODELO];
+    for (int32_t y = 0; y < ALTO_MODELO; y++) {
+        fondodefila(y, fondos);
+        double* fila = medias + size_t(y) * ANCHO_MODELO;
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+            uint8_t s = conarea && enarea(x, y) ? 1 : 0;
+            fila[x] = fondos[x] ? fondo : media(x, y, s, divisores[s], sol);
+        }
+    }
+}
+
+bool escriberejilla(FILE* f, bool sol) { return escriberejillaen(f, sol, 0, 0, 1); }
+
+bool escriberejillaen(FILE* f, bool sol, double xll, double yll, double celda)
+{
+    char esquina[2][LARGO_CIFRA_MAPA], lado[LARGO_CIFRA_MAPA];
+    cifracorta(esquina[0], LARGO_CIFRA_MAPA, xll);
+    cifracorta(esquina[1], LARGO_CIFRA_MAPA, yll);
+    cifracorta(lado, LARGO_CIFRA_MAPA, celda);
     std::fprintf(f,
-                 "ncols        %d\nnrows        %d\nxllcorner    0\nyllcorner    0\n"
-                 "cellsize     1\nNODATA_value %s\n",
-                 ANCHO_MODELO, ALTO_MODELO, NODATA);
+                 "ncols        %d\nnrows        %d\nxllcorner    %s\nyllcorner    %s\n"
+                 "cellsize     %s\nNODATA_value %s\n",
+                 ANCHO_MODELO, ALTO_MODELO, esquina[0], esquina[1], lado, NODATA);
     const Divisores divisores[2] = {preparadivisores(0), preparadivisores(1)};
     static char fila[ANCHO_MODELO * LARGO_CIFRA + 2];
     uint8_t fondos[ANCHO_MODELO];

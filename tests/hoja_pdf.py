@@ -13,6 +13,7 @@ import sys
 import tempfile
 
 import numpy as np
+from osgeo import osr
 from PIL import Image
 
 INFORME, ESCENA = sys.argv[1], sys.argv[2]
@@ -96,8 +97,10 @@ for esperado in ["Patio de prueba", "Latitud 40,4200° N", "Longitud 3,7000° O"
 os.link(ruta("patio.olu"), ruta("geo.olu"))
 with open(ruta("geo.wld"), "w") as f:
     f.write("0.5\n0\n0\n-0.5\n440000.25\n4474999.75\n")
+srs = osr.SpatialReference()
+srs.ImportFromEPSG(25830)
 with open(ruta("geo.prj"), "w") as f:
-    f.write('PROJCS["ETRS89 / UTM zone 30N",GEOGCS["ETRS89"]]')
+    f.write(srs.ExportToWkt())
 corre([INFORME, ruta("geo.olu"), "--hoja", ruta("geo.pdf")])
 geo = texto(ruta("geo.pdf"), 1)
 comprueba("CRS: ETRS89 / UTM zone 30N" in geo, "the CRS line of a georeferenced scene")
@@ -118,6 +121,25 @@ for linea in dos.splitlines():
 comprueba(delcsv == delpdf, f"page 2 has the report's figures:\n{delcsv}\n{delpdf}")
 for c in cuotas:
     comprueba(c in dos, f"page 2 has the share {c!r}")
+
+# Zones: the sheet's zone table has the tool's CSV table, row for row, with decimal commas.
+zonasgj = {"type": "FeatureCollection", "features": [
+    {"type": "Feature", "properties": {"name": "Patio"}, "geometry": {"type": "Polygon",
+     "coordinates": [[[300, 200], [420, 200], [420, 320], [300, 320], [300, 200]]]}},
+    {"type": "Feature", "properties": {"name": "Calle sur"}, "geometry": {"type": "Polygon",
+     "coordinates": [[[100, 60], [700, 60], [700, 120], [100, 120], [100, 60]]]}}]}
+with open(ruta("zonas.geojson"), "w") as f:
+    json.dump(zonasgj, f)
+corre([INFORME, ruta("patio.olu"), "--meses", "3", "--dias", "21", "--zonas", ruta("zonas.geojson"),
+       "--criterio", "horas:2", "--tabla-zonas", ruta("zonas.csv"), "--hoja", ruta("zonas.pdf")])
+with open(ruta("zonas.csv")) as f:
+    tabla = [l.rstrip("\n").split(",") for l in f]
+filaszonas = [" ".join(l.split()) for l in texto(ruta("zonas.pdf"), 2).splitlines()
+              if re.match(r"\s*Z\d", l)]
+esperadas = [" ".join([f"Z{i + 1}"] + [c.replace(".", ",") for c in fila if c])
+             for i, fila in enumerate(tabla[1:])]
+comprueba(filaszonas == esperadas, f"the sheet's zones {filaszonas} against the table {esperadas}")
+comprueba(any("PASA" in f for f in filaszonas), "each zone's verdict is on the sheet")
 
 # ---------------------------------------------------------------- the map and its legend
 

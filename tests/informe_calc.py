@@ -2,7 +2,8 @@
 """The report files as LibreOffice Calc reads them: imported headless with ';' as separator,
 Windows-1252 and Spanish number rules, then converted to a flat spreadsheet whose cells are
 checked, numbers as numbers and texts as texts.
-Usage: informe_calc.py FOLDER_OF_REPORTS [FILE.csv ROW CELLS-AS-JSON ...]"""
+Usage: informe_calc.py [--filtro=CSV:...] FOLDER_OF_REPORTS [FILE.csv ROW CELLS-AS-JSON ...]
+--filtro reads other kinds of CSV, such as the zone tables (UTF-8, ',', decimal point)."""
 import json
 import os
 import subprocess
@@ -99,9 +100,9 @@ def filas(fods):
     return salida
 
 
-def convierte(csvs, carpeta):
+def convierte(csvs, carpeta, filtro):
     perfil = "file://" + os.path.join(carpeta, "perfil")
-    orden = ["soffice", "-env:UserInstallation=" + perfil, "--headless", "--infilter=" + FILTRO,
+    orden = ["soffice", "-env:UserInstallation=" + perfil, "--headless", "--infilter=" + filtro,
              "--convert-to", "fods", "--outdir", carpeta] + csvs
     subprocess.run(orden, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    timeout=180)
@@ -117,9 +118,13 @@ def compara(nombre, leidas, esperadas):
 
 
 def main():
-    carpeta_informes = sys.argv[1]
+    argumentos = sys.argv[1:]
+    filtro = FILTRO
+    if argumentos and argumentos[0].startswith("--filtro="):
+        filtro = argumentos.pop(0)[len("--filtro="):]
+    carpeta_informes = argumentos[0]
     esperados = dict(ESPERADO)
-    resto = sys.argv[2:]
+    resto = argumentos[1:]
     extra = {}
     for i in range(0, len(resto), 3):
         extra.setdefault(resto[i], {})[int(resto[i + 1])] = json.loads(resto[i + 2])
@@ -127,7 +132,7 @@ def main():
         esperados = extra
     csvs = [n if os.path.isabs(n) else os.path.join(carpeta_informes, n) for n in esperados]
     with tempfile.TemporaryDirectory() as carpeta:
-        convierte(csvs, carpeta)
+        convierte(csvs, carpeta, filtro)
         fallos = []
         for n, csv in zip(esperados, csvs):
             fods = os.path.join(carpeta, os.path.splitext(os.path.basename(csv))[0] + ".fods")

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 enum : int { SALIDA_BIEN = 0, SALIDA_FALLO = 1, SALIDA_USO = 2 };
-enum : int32_t { PUNTOS_MAXIMOS = LIMITE_CLIPS, SIN_MINIMO = -1 };
+enum : int32_t { PUNTOS_MAXIMOS = LIMITE_CLIPS, SIN_MINIMO = -1, LARGO_RUTA = 4096 };
 
 // What one calendar of the command line asks for; an option not given keeps the calendar as
 // the scene opens.
@@ -25,9 +25,16 @@ enum Salida : int32_t {
     SALIDA_VISTA,
     SALIDA_HORAS_SOL,
     SALIDA_HORAS_SOMBRA,
+    SALIDA_TABLA_ZONAS,
+    SALIDA_ZONAS,
+    SALIDA_DIFERENCIA,
     SALIDA_HOJA,
 };
-enum : int32_t { SALIDAS = 5 };
+enum : int32_t { SALIDAS = 8 };
+
+// The named check each zone is held to: half of its area with the minimum or more, and the
+// amenity rule's allowance of 0.8 times the share before.
+enum Criterio : int32_t { SIN_CRITERIO, CRITERIO_HORAS, CRITERIO_BRE };
 
 struct Opciones {
     const char* escena;
@@ -37,7 +44,16 @@ struct Opciones {
     int32_t npuntos;
     int32_t puntos[PUNTOS_MAXIMOS][2];
     const char* salidas[SALIDAS];
-    int32_t minimosol, minimosombra;  // SIN_MINIMO when not asked for
+    double minimosol;     // hours, decimals allowed; SIN_MINIMO when not asked for
+    double minimosombra;  // whole hours; SIN_MINIMO when not asked for
+    const char* zonas;    // polygons of the zones, any OGR vector
+    const char* propiedadzona;
+    bool conpropiedad;  // --propiedad-zona given: the property must exist
+    const char* antes;  // the scene (or exact-day GeoTIFF) before
+    Criterio criterio;
+    double horascriterio;  // N of horas:N
+    const char* minutos;   // exact-day GeoTIFF: sunlit minutes, longest run
+    double continuo;       // hours of the longest run asked for; SIN_MINIMO when not
     bool conpapel;
     uint8_t papel;  // PAPEL_A4 or PAPEL_A3 of the sheet
     int32_t ndiagramas;
@@ -64,3 +80,8 @@ bool compruebadiagramas(FILE* errores);
 // renamed once every one is complete; a failure removes them all. Then prints the shares
 // asked for. Returns the exit code.
 int escribesalidas(FILE* salida, FILE* errores);
+
+// The minimum the zone shares count from: --minimo-sol, or the criterion's; SIN_MINIMO when none.
+double minimozonas();
+// True when the outputs that lie on the map are asked for.
+bool pidesalidasmapa();

@@ -2,6 +2,7 @@
 #include "tools/informe/informe.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #include "engine/calendario.h"
@@ -66,12 +67,46 @@ static bool leepunto(const char* v)
     return leenumeros(v, 2, menor, mayor, opciones.puntos[opciones.npuntos++]);
 }
 
-static bool leeminimo(int32_t* destino, const char* v)
+static bool leehorasdecimales(const char* v, double* destino)
 {
-    return leeentero32(v, 0, HORAS_DIA, destino);
+    return leereal(v, 0, HORAS_DIA, destino);
 }
-static bool leeminimosol(const char* v) { return leeminimo(&opciones.minimosol, v); }
-static bool leeminimosombra(const char* v) { return leeminimo(&opciones.minimosombra, v); }
+static bool leeminimosol(const char* v) { return leehorasdecimales(v, &opciones.minimosol); }
+static bool leeminimosombra(const char* v)
+{
+    int32_t horas;
+    if (!leeentero32(v, 0, HORAS_DIA, &horas)) return false;
+    opciones.minimosombra = horas;
+    return true;
+}
+static bool leecontinuo(const char* v) { return leehorasdecimales(v, &opciones.continuo); }
+
+static bool leetexto(const char** destino, const char* v)
+{
+    *destino = v;
+    return *v != 0;
+}
+static bool leezonas(const char* v) { return leetexto(&opciones.zonas, v); }
+static bool leeantes(const char* v) { return leetexto(&opciones.antes, v); }
+static bool leeminutos(const char* v) { return leetexto(&opciones.minutos, v); }
+static bool leepropiedadzona(const char* v)
+{
+    opciones.conpropiedad = true;
+    return leetexto(&opciones.propiedadzona, v);
+}
+
+// "horas:N" or "bre".
+static bool leecriterio(const char* v)
+{
+    static const char* const HORAS = "horas:";
+    if (std::strcmp(v, "bre") == 0) {
+        opciones.criterio = CRITERIO_BRE;
+        return true;
+    }
+    opciones.criterio = CRITERIO_HORAS;
+    return std::strncmp(v, HORAS, std::strlen(HORAS)) == 0 &&
+           leehorasdecimales(v + std::strlen(HORAS), &opciones.horascriterio);
+}
 
 static bool leesalida(Salida s, const char* v)
 {
@@ -123,6 +158,9 @@ static bool leeinforme(const char* v) { return leesalida(SALIDA_INFORME, v); }
 static bool leevista(const char* v) { return leesalida(SALIDA_VISTA, v); }
 static bool leehorassol(const char* v) { return leesalida(SALIDA_HORAS_SOL, v); }
 static bool leehorassombra(const char* v) { return leesalida(SALIDA_HORAS_SOMBRA, v); }
+static bool leetablazonas(const char* v) { return leesalida(SALIDA_TABLA_ZONAS, v); }
+static bool leezonassalida(const char* v) { return leesalida(SALIDA_ZONAS, v); }
+static bool leediferencia(const char* v) { return leesalida(SALIDA_DIFERENCIA, v); }
 
 static const Opcion OPCIONES[] = {
     {"--meses", leemesesescena, false, "una lista de meses de 1 a 12, como 1,2,3"},
@@ -134,14 +172,23 @@ static const Opcion OPCIONES[] = {
     {"--area-horas", leehorasarea, false, "una ventana de horas DESDE-HASTA, como 9-17"},
     {"--puntos", leepunto, true, "hasta 10 puntos X,Y con X de 0 a 799 e Y de 0 a 599"},
     {"--informe", leeinforme, false, "el nombre del informe .csv"},
-    {"--vista", leevista, false, "el nombre de la imagen .png o .bmp"},
-    {"--horas-sol", leehorassol, false, "el nombre de la rejilla .asc"},
-    {"--horas-sombra", leehorassombra, false, "el nombre de la rejilla .asc"},
-    {"--minimo-sol", leeminimosol, false, "un número entero de horas de 0 a 24"},
+    {"--vista", leevista, false, "el nombre de la imagen .png, .bmp o .tif"},
+    {"--horas-sol", leehorassol, false, "el nombre de la rejilla .asc o .tif"},
+    {"--horas-sombra", leehorassombra, false, "el nombre de la rejilla .asc o .tif"},
+    {"--minimo-sol", leeminimosol, false, "un número de horas de 0 a 24, como 2 o 1.5"},
     {"--minimo-sombra", leeminimosombra, false, "un número entero de horas de 0 a 24"},
     {"--hoja", leehoja, false, "el nombre de la hoja de estudio .pdf"},
     {"--papel", leepapel, false, "el papel de la hoja: A4 o A3"},
     {"--diagramas", leediagramas, false, "días DÍA/MES distintos, hasta 12, como 21/3,21/6,21/12"},
+    {"--zonas", leezonas, false, "un archivo de polígonos que GDAL lea, como zonas.geojson"},
+    {"--propiedad-zona", leepropiedadzona, false, "el nombre de la propiedad con el de la zona"},
+    {"--tabla-zonas", leetablazonas, false, "el nombre de la tabla .csv de las zonas"},
+    {"--zonas-salida", leezonassalida, false, "el nombre del GeoJSON de las zonas con sus cifras"},
+    {"--antes", leeantes, false, "la escena .olu de antes (o el GeoTIFF .tif de --minutos)"},
+    {"--diferencia", leediferencia, false, "el nombre del GeoTIFF .tif de la diferencia"},
+    {"--criterio", leecriterio, false, "horas:N o bre"},
+    {"--minutos", leeminutos, false, "el GeoTIFF .tif de minutos de sol de un día"},
+    {"--continuo", leecontinuo, false, "un número de horas seguidas de sol de 0 a 24"},
 };
 static const int32_t NOPCIONES = sizeof OPCIONES / sizeof OPCIONES[0];
 static_assert(NOPCIONES <= OPCIONES_MAXIMAS, "the option loop marks each option given");
@@ -152,6 +199,7 @@ static void escribeayuda(FILE* f)
     std::fprintf(
         f,
         "uso: %s ESCENA.olu [opciones]\n"
+        "     %s --minutos M.tif --zonas Z.geojson [opciones de zonas]\n"
         "Calcula, sin ventana, lo que el visor muestra de una escena para una selección.\n"
         "Selección (como en el visor; Y cuenta desde la fila de abajo, como la línea de estado):\n"
         "  --meses 1,2,3         meses del calendario principal\n"
@@ -170,17 +218,31 @@ static void escribeayuda(FILE* f)
         "  --hoja H.pdf          la hoja de estudio: vista con leyenda, gráficas y cifras\n"
         "  --papel A4|A3         el papel de la hoja, apaisado (A4 si no se dice)\n"
         "  --diagramas 21/3,...  estudio de sombras de esos días, un mapa por hora\n"
+        "Zonas (con ESCENA.wld y ESCENA.prj junto a la escena, en su sistema o pasadas a él):\n"
+        "  --zonas Z.geojson     polígonos de cualquier formato vectorial de GDAL\n"
+        "  --propiedad-zona P    propiedad con el nombre de cada zona (name; si no, su número)\n"
+        "  --tabla-zonas T.csv   área, píxeles, horas de sol medias y cuota sobre --minimo-sol\n"
+        "  --zonas-salida S.geojson  las zonas con sus cifras\n"
+        "  --antes A.olu         la escena de antes: cuota antes y razón después/antes\n"
+        "  --diferencia D.tif    horas de sol al día después menos antes, por píxel\n"
+        "  --criterio horas:N|bre  la mitad del área con N h de sol o más; bre: 2 h el 21 de\n"
+        "                        marzo, o 0,8 veces la cuota de antes\n"
+        "  --minutos M.tif       las cifras de un día exacto (banda 1 minutos de sol, banda 2\n"
+        "                        la racha más larga), en lugar de las horas de la escena\n"
+        "  --continuo N          cuota con una racha de N h de sol seguidas o más\n"
         "  -h, --help            muestra esta ayuda\n"
         "  -V, --version         muestra la versión\n"
         "SOURCE_DATE_EPOCH fija la fecha del informe (segundos desde 1970, UTC).\n"
-        "Salida: 0 bien, 1 escena o salida que fallan, 2 opción o selección no válida.\n",
-        PROGRAMA);
+        "Salida: 0 bien (también con zonas que no pasan), 1 archivo que no se lee o no se\n"
+        "escribe, 2 opción, selección, zona o georreferencia no válida.\n",
+        PROGRAMA, PROGRAMA);
 }
 
 static void reiniciaopciones()
 {
     std::memset(&opciones, 0, sizeof opciones);
-    opciones.minimosol = opciones.minimosombra = SIN_MINIMO;
+    opciones.minimosol = opciones.minimosombra = opciones.continuo = SIN_MINIMO;
+    opciones.propiedadzona = "name";
 }
 
 static bool terminaen(const char* nombre, const char* extension)
@@ -189,47 +251,128 @@ static bool terminaen(const char* nombre, const char* extension)
     return n > e && strcasecmp(nombre + n - e, extension) == 0;
 }
 
+static bool pide(Salida s) { return opciones.salidas[s] != nullptr; }
+static bool contif(const char* nombre)
+{
+    return terminaen(nombre, ".tif") || terminaen(nombre, ".tiff");
+}
+static bool pidecalendario(const PeticionCalendario& c)
+{
+    return c.conmeses || c.condias || c.conhoras;
+}
+
+// Each rule between options: true when it is broken.
+static bool sinescena()
+{
+    return !opciones.escena &&
+           (!opciones.minutos || pide(SALIDA_INFORME) || pide(SALIDA_VISTA) ||
+            pide(SALIDA_HORAS_SOL) || pide(SALIDA_HORAS_SOMBRA) || pide(SALIDA_HOJA));
+}
+static bool papelsinhoja()
+{
+    return !pide(SALIDA_HOJA) && (opciones.conpapel || opciones.ndiagramas > 0);
+}
+static bool areasinarea() { return !opciones.conarea && pidecalendario(opciones.calendario[1]); }
+static bool diferenciamal()
+{
+    const char* d = opciones.salidas[SALIDA_DIFERENCIA];
+    return d && (!contif(d) || !opciones.antes);
+}
+static bool zonassinzonas()
+{
+    return !opciones.zonas && (pide(SALIDA_TABLA_ZONAS) || pide(SALIDA_ZONAS) ||
+                               opciones.conpropiedad || opciones.criterio != SIN_CRITERIO);
+}
+static bool brefijado()
+{
+    const PeticionCalendario& c = opciones.calendario[0];
+    return opciones.criterio == CRITERIO_BRE && (pidecalendario(c) || opciones.minimosol >= 0);
+}
+static bool horasdistintas()
+{
+    return opciones.criterio == CRITERIO_HORAS && opciones.minimosol >= 0 &&
+           opciones.minimosol != opciones.horascriterio;
+}
+static bool continuomal() { return opciones.continuo >= 0 && !opciones.minutos; }
+static bool minutosmal() { return opciones.minutos && !contif(opciones.minutos); }
+static bool antesmal() { return opciones.antes && opciones.minutos && !contif(opciones.antes); }
+static bool antestifsinminutos()
+{
+    return opciones.antes && !opciones.minutos && contif(opciones.antes);
+}
+
+struct Regla {
+    bool (*rota)();
+    const char* mensaje;
+};
+static const Regla REGLAS[] = {
+    {sinescena, "falta la escena (sin ella, con --minutos, solo salen las zonas)"},
+    {areasinarea, "--area-meses, --area-dias y --area-horas piden --area"},
+    {diferenciamal, "--diferencia pide --antes y un nombre .tif"},
+    {zonassinzonas, "--tabla-zonas, --zonas-salida, --propiedad-zona y --criterio piden --zonas"},
+    {brefijado, "--criterio bre fija el 21 de marzo y 2 h: sobran --meses, --dias, --horas y "
+                "--minimo-sol"},
+    {horasdistintas, "--criterio horas:N y --minimo-sol piden el mismo número de horas"},
+    {continuomal, "--continuo pide --minutos"},
+    {minutosmal, "--minutos: el día exacto es un GeoTIFF .tif"},
+    {antesmal, "con --minutos, --antes es el GeoTIFF .tif de antes"},
+    {antestifsinminutos, "--antes con un GeoTIFF pide --minutos"},
+    {papelsinhoja, "--papel y --diagramas piden --hoja"},
+};
+
+// Every file read: an output never overwrites one.
+static bool esentrada(const char* nombre)
+{
+    const char* entradas[] = {opciones.zonas, opciones.antes, opciones.minutos};
+    for (const char* e : entradas)
+        if (e && mismoarchivo(nombre, e)) return true;
+    return false;
+}
+
+static bool usomal(FILE* errores, const char* mensaje, const char* nombre)
+{
+    errordeuso(&HERRAMIENTA, errores, mensaje, nombre);
+    return false;
+}
+
 // The rules between options, once all are read; the first one broken is told as a usage error.
 static bool compruebaconjunto(FILE* errores)
 {
-    if (!opciones.escena) {
-        errordeuso(&HERRAMIENTA, errores, "falta la escena");
-        return false;
-    }
+    for (const Regla& r : REGLAS)
+        if (r.rota()) return usomal(errores, "%s", r.mensaje);
     const char* vista = opciones.salidas[SALIDA_VISTA];
-    if (vista && !terminaen(vista, ".png") && !terminaen(vista, ".bmp")) {
-        errordeuso(&HERRAMIENTA, errores, "--vista no válido: %s; la imagen es .png o .bmp", vista);
-        return false;
-    }
+    if (vista && !terminaen(vista, ".png") && !terminaen(vista, ".bmp") && !contif(vista))
+        return usomal(errores, "--vista no válido: %s; la imagen es .png, .bmp o .tif", vista);
     const char* hoja = opciones.salidas[SALIDA_HOJA];
-    if (hoja && !terminaen(hoja, ".pdf")) {
-        errordeuso(&HERRAMIENTA, errores, "--hoja no válido: %s; la hoja es .pdf", hoja);
-        return false;
-    }
-    if (!hoja && (opciones.conpapel || opciones.ndiagramas > 0)) {
-        errordeuso(&HERRAMIENTA, errores, "--papel y --diagramas piden --hoja");
-        return false;
-    }
-    const PeticionCalendario& a = opciones.calendario[1];
-    if (!opciones.conarea && (a.conmeses || a.condias || a.conhoras)) {
-        errordeuso(&HERRAMIENTA, errores, "--area-meses, --area-dias y --area-horas piden --area");
-        return false;
-    }
+    if (hoja && !terminaen(hoja, ".pdf"))
+        return usomal(errores, "--hoja no válido: %s; la hoja es .pdf", hoja);
     for (int32_t i = 0; i < SALIDAS; i++) {
-        if (!opciones.salidas[i]) continue;
+        const char* s = opciones.salidas[i];
+        if (!s) continue;
         // Any spelling, a symbolic or a hard link: the file itself is compared.
-        if (mismoarchivo(opciones.salidas[i], opciones.escena)) {
-            errordeuso(&HERRAMIENTA, errores, "la salida %s es la escena", opciones.salidas[i]);
-            return false;
-        }
+        if (opciones.escena && mismoarchivo(s, opciones.escena))
+            return usomal(errores, "la salida %s es la escena", s);
+        if (esentrada(s)) return usomal(errores, "la salida %s es un archivo de entrada", s);
         for (int32_t j = 0; j < i; j++)
-            if (opciones.salidas[j] && mismoarchivo(opciones.salidas[i], opciones.salidas[j])) {
-                errordeuso(&HERRAMIENTA, errores, "la salida %s se nombra dos veces",
-                           opciones.salidas[i]);
-                return false;
-            }
+            if (opciones.salidas[j] && mismoarchivo(s, opciones.salidas[j]))
+                return usomal(errores, "la salida %s se nombra dos veces", s);
     }
     return true;
+}
+
+double minimozonas()
+{
+    static const double HORAS_BRE = 2;
+    if (opciones.criterio == CRITERIO_BRE) return HORAS_BRE;
+    if (opciones.criterio == CRITERIO_HORAS) return opciones.horascriterio;
+    return opciones.minimosol;
+}
+
+bool pidesalidasmapa()
+{
+    for (Salida s : {SALIDA_VISTA, SALIDA_HORAS_SOL, SALIDA_HORAS_SOMBRA, SALIDA_DIFERENCIA})
+        if (pide(s)) return true;
+    return opciones.zonas != nullptr;
 }
 
 int leeopciones(int argc, char** argv, FILE* salida, FILE* errores)
