@@ -272,6 +272,12 @@ TEST_F(ZonasInforme, OutputsCarryTheScenesCrsAndCorner)
         EXPECT_EQ(leeraster(ruta(c.archivo)).bandas, c.bandas);
     }
     EXPECT_EQ(lee(ruta("g.pgw")), "0.5\n0\n0\n-0.5\n439800.25\n4474149.75\n");
+    // The RGB GeoTIFF holds the same view as the PNG, band by band.
+    for (int banda = 1; banda <= 3; banda++) {
+        Raster tif = leeraster(ruta("rgb.tif"), banda), png = leeraster(ruta("g.png"), banda);
+        ASSERT_EQ(tif.v.size(), 480000u);
+        EXPECT_TRUE(tif.v == png.v) << "band " << banda;
+    }
     // The .prj beside them in ESRI's form, one line, as GIS programs read it.
     std::string prj = lee(ruta("g.prj"));
     EXPECT_EQ(prj.rfind("PROJCS[\"ETRS_1989_UTM_Zone_30N\"", 0), 0u) << prj;
