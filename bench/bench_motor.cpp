@@ -3,8 +3,10 @@
 // ratio to one plain read of the hour map measured in the same run (counter "baselines").
 #include "engine/areas.h"
 #include "engine/calendario.h"
+#include "engine/cuadros.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
+#include "engine/region.h"
 #include "engine/umbrales.h"
 #include "scene/fichero.h"
 
@@ -12,14 +14,25 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
-enum : int32_t { CUADROS_REFERENCIA = 100 };
+enum : int32_t { CUADROS_REFERENCIA = 100, VUELTAS_ACELERACION = 3 };
+
+// Processor time of the whole process, every thread, user and system.
+static double segundoscpu()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) * 1e-6;
+}
 
 static int32_t cuadrosescena()
 {
@@ -167,6 +180,31 @@ static void BM_cargatodos(benchmark::State& state)
     }
     state.counters["cuadros"] = cuadrosescena();
     state.counters["baselines"] = cociente(marcas);
+    // The decoder alone on one thread and on every core: the speed-up the cores give.
+    if (!abreescena(ruta)) return;
+    const uint32_t nucleos = std::thread::hardware_concurrency();
+    double uno = 1e9, todos = 1e9, cpu = 1e9;
+    for (int32_t i = 0; i < VUELTAS_ACELERACION; i++) {
+        iniciamapas();
+        Reloj::time_point t0 = Reloj::now();
+        decodificacuadros(1);
+        uno = std::min(uno, segundosdesde(t0));
+        iniciamapas();
+        const double c0 = segundoscpu();
+        t0 = Reloj::now();
+        decodificacuadros(nucleos);
+        todos = std::min(todos, segundosdesde(t0));
+        cpu = std::min(cpu, segundoscpu() - c0);
+    }
+    cierraescena();
+    state.counters["un_hilo_ms"] = uno * 1e3;
+    state.counters["todos_ms"] = todos * 1e3;
+    state.counters["hilos"] = nucleos;
+    state.counters["aceleracion"] = uno / todos;
+    // The processor time of all the threads against one thread's: on a busy machine the cores
+    // are not all free, and this shows what the work costs apart from waiting for them.
+    state.counters["cpu_todos_ms"] = cpu * 1e3;
+    state.counters["trabajo_extra"] = cpu / uno;
 }
 BENCHMARK(BM_cargatodos)->Unit(benchmark::kMillisecond)->UseRealTime();
 

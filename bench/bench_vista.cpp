@@ -77,7 +77,7 @@ static void BM_lecturapunto(benchmark::State& state)
     volcadopantv2(0, 0, 1, 1, pantcalend1);
     ym = 300;
     Marcas marcas;
-    int32_t paso = 0;
+    static int32_t paso = 0;  // goes on from one repetition to the next: every call moves
     for (auto _ : state) {
         xm = 400 + (paso++ & 1);  // a pointer that moves: a readout at rest draws nothing
         Reloj::time_point t0 = Reloj::now();

@@ -18,6 +18,7 @@ extern uint32_t mapahoras[12][600][800];  // hour map, month, screen row from th
 extern uint32_t* pmapahoras;
 extern int32_t mapapixel[600][800];  // light sum per pixel, for the background rule
 extern int32_t fondo;                // background pixels of the scene
+extern uint8_t mapafondo[600][800];  // 1 for the background pixels, known from the load
 extern int32_t hsolanual[4];         // selected daylight hours of the period, per selection
 extern int32_t areasombmes[12];      // shade hours of the last view pass, per month
 extern float estad[BLOQUES_ESTAD][FILAS_ESTAD]
@@ -33,22 +34,9 @@ void llenamapahoras();  // fondo of a copied map: pixels with bit 31 in some mon
 int32_t horassombpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horassolpunto(uint8_t mes, int32_t x, int32_t y, uint8_t s);
 int32_t horasintervalo(uint8_t s, int32_t bitsmes, int32_t bitsdia);
-void iniciamapas();  // empties the hour map, the light sums and fondo
-// The light sums and fondo only, for a load whose llenamapahoras writes every word of the hour
-// map (a stored map).
+void iniciamapas();  // empties the hour map, the light sums, fondo and mapafondo
+// The light sums, fondo and mapafondo only, for a load whose llenamapahoras writes every word of
+// the hour map (a stored map).
 void iniciasumasluz();
-// The frames of the loaded scene decoded on up to hilos threads, one month each at a time;
-// decodificacuadros(1) decodes the months one after another on the calling thread, and any
-// number of threads gives the same hour map, light sums, fondo and messages.
-void decodificacuadros(uint32_t hilos);
 // fondos[x] = 1 for the background pixels of screen row y (bit 31 in some month), else 0.
 void fondodefila(int32_t y, uint8_t* fondos);
-
-// Whole-region pass of the model view: the twelve-month shade total of every pixel of the
-// rectangle into totales (row-major, width x2 - x1 + 1), filling areasombmes as the per-point
-// queries would; returns the pixels with no shade and the background flag in some month. A
-// region with shade makes hsolanual[s] at least 1, the divisor of the shade tones.
-int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, int32_t* totales);
-// Monthly shade percentages of a region into block (2 area, 3 scene) of estad, row 12 the
-// average over the valid selected months; also refreshes mesvalido[s].
-void estadisticasvista(uint8_t s, uint8_t bloque, int32_t ancho, int32_t alto, int32_t fondoregion);

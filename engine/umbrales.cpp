@@ -253,10 +253,81 @@ __attribute__((target("avx2"))) static void sumamesavx2(const uint32_t* w, int32
 }
 #endif
 
+#ifdef OMBRA_X86_64
+// Sixteen words at a time with the vector popcount: each segment's sun and shade hours times its
+// days, then divided by the month's days as the eight-word form divides. K segments known at
+// compile time (K > 0) unroll the sums.
+template <bool SOL, bool SOMBRA, int K>
+__attribute__((target("avx512f,avx512bw,avx512vpopcntdq"))) static void
+sumames16(const uint32_t* w, int32_t n, const MesUmbral* g, int32_t* totsol, int32_t* totsombra)
+{
+    const int32_t cuantos = K > 0 ? K : g->n;
+    const __m512i magia = _mm512_set1_epi32(g->magia);
+    const bool divide = g->divisor > 1;
+    for (int32_t i = 0; i + 16 <= n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(w + i + ADELANTO), _MM_HINT_T0);
+        const __m512i v = _mm512_loadu_si512(w + i);
+        const __m512i nv = _mm512_xor_si512(v, _mm512_set1_epi32(-1));  // the hours without shade
+        __m512i hsol = _mm512_setzero_si512(), hsombra = _mm512_setzero_si512();
+        for (int32_t k = 0; k < cuantos; k++) {
+            const __m512i dias = _mm512_set1_epi32(g->dias[k]);
+            if (SOL) {
+                const __m512i luz = _mm512_and_si512(nv, _mm512_set1_epi32(int32_t(g->sol[k])));
+                hsol = _mm512_add_epi32(hsol, _mm512_mullo_epi32(_mm512_popcnt_epi32(luz), dias));
+            }
+            if (SOMBRA) {
+                const __m512i h = _mm512_and_si512(v, _mm512_set1_epi32(int32_t(g->sombra[k])));
+                hsombra =
+                    _mm512_add_epi32(hsombra, _mm512_mullo_epi32(_mm512_popcnt_epi32(h), dias));
+            }
+        }
+        if (SOL) {
+            if (divide) hsol = _mm512_mulhi_epu16(hsol, magia);
+            _mm512_storeu_si512(totsol + i, _mm512_add_epi32(_mm512_loadu_si512(totsol + i), hsol));
+        }
+        if (SOMBRA) {
+            if (divide) hsombra = _mm512_mulhi_epu16(hsombra, magia);
+            _mm512_storeu_si512(totsombra + i,
+                                _mm512_add_epi32(_mm512_loadu_si512(totsombra + i), hsombra));
+        }
+    }
+}
+
+template <bool SOL, bool SOMBRA> static SumaMes8 eligesumames16(int32_t segmentos)
+{
+    switch (segmentos) {
+    case 1: return sumames16<SOL, SOMBRA, 1>;
+    case 2: return sumames16<SOL, SOMBRA, 2>;
+    case 3: return sumames16<SOL, SOMBRA, 3>;
+    default: return sumames16<SOL, SOMBRA, 0>;
+    }
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vpopcntdq"))) static void
+sumamesavx512(const uint32_t* w, int32_t n, const MesUmbral* g, uint32_t capas, int32_t* totsol,
+              int32_t* totsombra)
+{
+    if (!g->vector) return sumamesescalar(w, n, g, capas, totsol, totsombra);
+    SumaMes8 f;
+    if (capas == (PIDE_SOL | PIDE_SOMBRA))
+        f = eligesumames16<true, true>(g->n);
+    else if (capas == PIDE_SOL)
+        f = eligesumames16<true, false>(g->n);
+    else
+        f = eligesumames16<false, true>(g->n);
+    f(w, n, g, totsol, totsombra);
+    int32_t hechos = n & ~15;
+    sumamesescalar(w + hechos, n - hechos, g, capas, totsol + hechos, totsombra + hechos);
+}
+#endif
+
 static SumaMes eligesumames()
 {
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vpopcntdq"))
+        return sumamesavx512;
     if (__builtin_cpu_supports("avx2")) return sumamesavx2;
 #endif
     return sumamesescalar;
@@ -279,20 +350,62 @@ static void marcatramo(uint8_t* marcas, int32_t n, uint32_t capas, const int32_t
     }
 }
 
-// One run of a row that uses one selection.
-static void pasatramo(int32_t y, int32_t xa, int32_t xb, const SeleccionUmbral* sel, uint32_t capas,
-                      uint8_t* marcas)
+// A run of a row that uses one selection.
+struct TramoFila {
+    int32_t xa, xb;
+    const SeleccionUmbral* sel;
+};
+
+// The runs of row y: the main calendar, and inside a defined area the area's calendar.
+static int32_t tramosfila(int32_t y, int32_t x1, int32_t x2, const SeleccionUmbral* selecciones,
+                          TramoFila* t)
+{
+    int32_t n = 0;
+    if (pintarec != AREA_DEFINIDA || y < yarea1 || y > yarea2) {
+        t[n++] = TramoFila{x1, x2, &selecciones[0]};
+        return n;
+    }
+    int32_t a1 = xarea1 > x1 ? xarea1 : x1, a2 = xarea2 < x2 ? xarea2 : x2;
+    const TramoFila todos[] = {{x1, a1 - 1 < x2 ? a1 - 1 : x2, &selecciones[0]},
+                               {a1, a2, &selecciones[1]},
+                               {a2 + 1 > x1 ? a2 + 1 : x1, x2, &selecciones[0]}};
+    for (const TramoFila& r : todos)
+        if (r.xb >= r.xa) t[n++] = r;
+    return n;
+}
+
+// Rows read month after month before the next ones: each month's part is one long stream for
+// the memory, and the band's totals stay in the cache.
+enum : int32_t { FILAS_BANDA = 16, TRAMOS_FILA = 3 };
+
+static void pasabanda(int32_t yb, int32_t filas, int32_t x1, int32_t x2,
+                      const SeleccionUmbral* selecciones, uint32_t capas, uint8_t* marcas)
 {
     static const SumaMes sumames = eligesumames();
-    if (xb < xa) return;
-    int32_t totsol[ANCHO_MODELO], totsombra[ANCHO_MODELO];
-    const int32_t n = xb - xa + 1;
-    std::memset(totsol, 0, sizeof(int32_t) * size_t(n));
-    std::memset(totsombra, 0, sizeof(int32_t) * size_t(n));
+    static thread_local int32_t totsol[FILAS_BANDA][ANCHO_MODELO],
+        totsombra[FILAS_BANDA][ANCHO_MODELO];
+    TramoFila tramos[FILAS_BANDA][TRAMOS_FILA];
+    int32_t ntramos[FILAS_BANDA];
+    const size_t ancho = sizeof(int32_t) * size_t(x2 - x1 + 1);
+    for (int32_t j = 0; j < filas; j++) {
+        ntramos[j] = tramosfila(yb + j, x1, x2, selecciones, tramos[j]);
+        std::memset(&totsol[j][x1], 0, ancho);
+        std::memset(&totsombra[j][x1], 0, ancho);
+    }
     for (uint8_t m = 0; m < MESES; m++)
-        if (sel->mes[m].divisor != 0)
-            sumames(&mapahoras[m][y][xa], n, &sel->mes[m], capas, totsol, totsombra);
-    marcatramo(marcas + y * ANCHO_MODELO + xa, n, capas, totsol, totsombra, sel->meses);
+        for (int32_t j = 0; j < filas; j++)
+            for (int32_t i = 0; i < ntramos[j]; i++) {
+                const TramoFila& t = tramos[j][i];
+                if (t.sel->mes[m].divisor != 0)
+                    sumames(&mapahoras[m][yb + j][t.xa], t.xb - t.xa + 1, &t.sel->mes[m], capas,
+                            &totsol[j][t.xa], &totsombra[j][t.xa]);
+            }
+    for (int32_t j = 0; j < filas; j++)
+        for (int32_t i = 0; i < ntramos[j]; i++) {
+            const TramoFila& t = tramos[j][i];
+            marcatramo(marcas + (yb + j) * ANCHO_MODELO + t.xa, t.xb - t.xa + 1, capas,
+                       &totsol[j][t.xa], &totsombra[j][t.xa], t.sel->meses);
+        }
 }
 
 static int32_t recorta(int32_t v, int32_t tope) { return v < 0 ? 0 : (v > tope ? tope : v); }
@@ -306,17 +419,9 @@ void umbralesregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t cap
     static SeleccionUmbral selecciones[2];
     preparaseleccion(0, &selecciones[0]);
     preparaseleccion(1, &selecciones[1]);
-    const bool area = pintarec == AREA_DEFINIDA;
-    for (int32_t y = y1; y <= y2; y++) {
-        if (!area || y < yarea1 || y > yarea2) {
-            pasatramo(y, x1, x2, &selecciones[0], capas, marcas);
-            continue;
-        }
-        int32_t a1 = xarea1 > x1 ? xarea1 : x1, a2 = xarea2 < x2 ? xarea2 : x2;
-        pasatramo(y, x1, a1 - 1 < x2 ? a1 - 1 : x2, &selecciones[0], capas, marcas);
-        pasatramo(y, a1, a2, &selecciones[1], capas, marcas);
-        pasatramo(y, a2 + 1 > x1 ? a2 + 1 : x1, x2, &selecciones[0], capas, marcas);
-    }
+    for (int32_t yb = y1; yb <= y2; yb += FILAS_BANDA)
+        pasabanda(yb, y2 - yb + 1 < FILAS_BANDA ? y2 - yb + 1 : FILAS_BANDA, x1, x2, selecciones,
+                  capas, marcas);
 }
 
 CuotaUmbral cuentacuota(const uint8_t* marcas, uint8_t marca, int32_t x1, int32_t y1, int32_t x2,
@@ -325,14 +430,13 @@ CuotaUmbral cuentacuota(const uint8_t* marcas, uint8_t marca, int32_t x1, int32_
     CuotaUmbral c = {0, 0};
     x1 = recorta(x1, ANCHO_MODELO - 1), x2 = recorta(x2, ANCHO_MODELO - 1);
     y1 = recorta(y1, ALTO_MODELO - 1), y2 = recorta(y2, ALTO_MODELO - 1);
-    uint8_t fondos[ANCHO_MODELO];
     for (int32_t y = y1; y <= y2; y++) {
-        fondodefila(y, fondos);
+        const uint8_t* fondos = mapafondo[y];
         const uint8_t* fila = marcas + y * ANCHO_MODELO;
         for (int32_t x = x1; x <= x2; x++) {
-            if (fondos[x]) continue;
-            c.modelo++;
-            c.marcados += (fila[x] & marca) != 0;
+            const int32_t modelo = fondos[x] == 0;
+            c.modelo += modelo;
+            c.marcados += modelo & ((fila[x] & marca) != 0);
         }
     }
     return c;

@@ -32,7 +32,7 @@ void umbralesregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t cap
                     uint8_t* marcas);
 
 // The share of a threshold layer over a rectangle (bounds included): the model's pixels, the
-// background left out, and how many of them carry the mark.
+// background as the load found it (mapafondo) left out, and how many of them carry the mark.
 struct CuotaUmbral {
     int32_t marcados;
     int32_t modelo;

@@ -14,6 +14,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
 
 uint32_t capason = CAPA_ESCENA;
 uint8_t alpha[5] = {255, 255, 255, 255, 255};
@@ -53,11 +56,105 @@ void reiniciacapas()
 
 static void anotafallo(const char* mensaje) { std::snprintf(texto, sizeof texto, "%s", mensaje); }
 
+// Every pixel of a 24-bit row but the key copied from o to d; returns how many it did.
+static int32_t copiafilaportable(const uint8_t* o, uint8_t* d, int32_t n, uint32_t clave)
+{
+    for (int32_t x = 0; x < n; x++, o += 3, d += 3) {
+        const uint32_t p = uint32_t(o[0]) | uint32_t(o[1]) << 8 | uint32_t(o[2]) << 16;
+        if (p != clave) d[0] = o[0], d[1] = o[1], d[2] = o[2];
+    }
+    return n;
+}
+
+#ifdef OMBRA_X86_64
+// Byte 4i + j of a vector takes byte 3i + j of 16 packed pixels (the fourth byte is cleared).
+struct IndicesPixeles {
+    uint8_t b[64];
+    constexpr IndicesPixeles() : b()
+    {
+        for (int32_t i = 0; i < 64; i++) b[i] = uint8_t(3 * (i / 4) + (i % 4 < 3 ? i % 4 : 2));
+    }
+};
+static constexpr IndicesPixeles INDICES_PIXELES{};
+static const uint64_t PRIMER_BYTE_PIXEL = 0x0000249249249249ull;  // bit 3i for 16 pixels
+
+// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// Sixteen pixels at a time: their 48 bytes spread into words, compared with the key, and stored
+// under a byte mask; the rest as the plain form does it.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2"))) static int32_t
+copiafilaavx512(const uint8_t* o, uint8_t* d, int32_t n, uint32_t clave)
+{
+    const __m512i indices = _mm512_loadu_si512(INDICES_PIXELES.b);
+    const __m512i rgb = _mm512_set1_epi32(0x00FFFFFF);
+    const __m512i k = _mm512_set1_epi32(int32_t(clave));
+    const __mmask64 bytes48 = (__mmask64(1) << 48) - 1;
+    int32_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i v = _mm512_maskz_loadu_epi8(bytes48, o + 3 * x);
+        const __m512i p = _mm512_and_si512(_mm512_permutexvar_epi8(indices, v), rgb);
+        const uint64_t pixeles = _mm512_cmpneq_epi32_mask(p, k);
+        const uint64_t primero = _pdep_u64(pixeles, PRIMER_BYTE_PIXEL);
+        _mm512_mask_storeu_epi8(d + 3 * x, primero | primero << 1 | primero << 2, v);
+    }
+    return x + copiafilaportable(o + 3 * x, d + 3 * x, n - x, clave);
+}
+#pragma GCC diagnostic pop
+#endif
+
+typedef int32_t (*CopiaFila)(const uint8_t*, uint8_t*, int32_t, uint32_t);
+
+static CopiaFila eligecopiafila()
+{
+#ifdef OMBRA_X86_64
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("bmi2"))
+        return copiafilaavx512;
+#endif
+    return copiafilaportable;
+}
+
+// An opaque layer with a colour key onto a surface of its own 24-bit format, the rectangle inside
+// both: what SDL's blit gives, every pixel but the key copied, without its per-pixel unpacking.
+static bool copiaconclave(SDL_Surface* capa, SDL_Rect r, SDL_Surface* sobre)
+{
+    const SDL_PixelFormat* a = capa->format;
+    const SDL_PixelFormat* b = sobre->format;
+    const SDL_Rect& c = sobre->clip_rect;
+    if (!(capa->flags & SDL_SRCCOLORKEY) || a->BytesPerPixel != 3 || b->BytesPerPixel != 3 ||
+        a->Rmask != b->Rmask || a->Gmask != b->Gmask || a->Bmask != b->Bmask || r.w == 0 ||
+        r.h == 0 || r.x < 0 || r.y < 0 || r.x + r.w > capa->w || r.y + r.h > capa->h || r.x < c.x ||
+        r.y < c.y || r.x + r.w > c.x + c.w || r.y + r.h > c.y + c.h)
+        return false;
+    const uint32_t clave = a->colorkey & (a->Rmask | a->Gmask | a->Bmask);
+    if (SDL_LockSurface(capa) < 0) return false;
+    if (SDL_LockSurface(sobre) < 0) {
+        SDL_UnlockSurface(capa);
+        return false;
+    }
+    static const CopiaFila copiafila = eligecopiafila();
+    for (int32_t y = r.y; y < r.y + r.h; y++)
+        copiafila(static_cast<const uint8_t*>(capa->pixels) + y * capa->pitch + 3 * r.x,
+                  static_cast<uint8_t*>(sobre->pixels) + y * sobre->pitch + 3 * r.x, r.w, clave);
+    SDL_UnlockSurface(sobre);
+    SDL_UnlockSurface(capa);
+    return true;
+}
+
 static void mezcla(SDL_Surface* capa, uint8_t opacidad, SDL_Rect r, SDL_Surface* sobre,
                    const char* fallo)
 {
     SDL_SetAlpha(capa, SDL_SRCALPHA, opacidad);
     SDL_Rect destino = r;
+    if (opacidad == OPACO && copiaconclave(capa, r, sobre)) {
+        marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
+        return;
+    }
     if (SDL_BlitSurface(capa, &r, sobre, &destino) < 0) anotafallo(fallo);
     marcapantalla(sobre, destino.x, destino.y, destino.w, destino.h);
 }

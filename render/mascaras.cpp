@@ -12,6 +12,10 @@
 #include "scene/fichero.h"
 
 #include <cstdio>
+#include <cstring>
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
 
 static uint8_t marcas[PIXELES_MODELO];  // marks of the last pass, row after row
 
@@ -29,19 +33,70 @@ static const CapaUmbral CAPAS_UMBRAL[] = {
     {PIDE_SOMBRA, MARCA_SOMBRA, &panthsmbdia, PAL_SOMBRA_MIN, "sombra", &limhsmbdia},
 };
 
+// n pixels of a 24-bit row from their marks: marcado where the mark is set, colork elsewhere.
+static void pintafilaportable(const uint8_t* m, uint8_t* p, int32_t n, uint8_t marca,
+                              uint32_t marcado)
+{
+    // Four bytes a pixel, the fourth overwritten by the next pixel; the last one three.
+    for (int32_t x = 0; x + 1 < n; x++, p += 3) {
+        uint32_t color = (m[x] & marca) ? marcado : colork;
+        std::memcpy(p, &color, sizeof color);
+    }
+    uint32_t color = (m[n - 1] & marca) ? marcado : colork;
+    p[0] = uint8_t(color), p[1] = uint8_t(color >> 8), p[2] = uint8_t(color >> 16);
+}
+
+#ifdef OMBRA_X86_64
+
+// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// Sixteen pixels at a time: their colours chosen by the marks, packed into 48 bytes.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) static void
+pintafilaavx512(const uint8_t* m, uint8_t* p, int32_t n, uint8_t marca, uint32_t marcado)
+{
+    const __m512i indices = _mm512_loadu_si512(INDICES_EMPAQUE);
+    const __m512i si = _mm512_set1_epi32(int32_t(marcado)), no = _mm512_set1_epi32(int32_t(colork));
+    const __m128i bit = _mm_set1_epi8(char(marca));
+    const __mmask64 bytes48 = (__mmask64(1) << 48) - 1;
+    int32_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __mmask16 k =
+            _mm_test_epi8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), bit);
+        const __m512i colores = _mm512_mask_blend_epi32(k, no, si);
+        _mm512_mask_storeu_epi8(p + 3 * x, bytes48, _mm512_permutexvar_epi8(indices, colores));
+    }
+    if (x < n) pintafilaportable(m + x, p + 3 * x, n - x, marca, marcado);
+}
+#pragma GCC diagnostic pop
+#endif
+
+typedef void (*PintaFila)(const uint8_t*, uint8_t*, int32_t, uint8_t, uint32_t);
+
+static PintaFila eligepintafila()
+{
+#ifdef OMBRA_X86_64
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512vbmi"))
+        return pintafilaavx512;
+#endif
+    return pintafilaportable;
+}
+
 static void pintacapa(const CapaUmbral& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
+    static const PintaFila pintafila = eligepintafila();
     SDL_Surface* s = *c.superficie;
     const uint32_t marcado = palrgb[c.entrada];
     SDL_LockSurface(s);
-    for (int32_t y = y1; y <= y2; y++) {
-        const uint8_t* m = marcas + y * ANCHO_MODELO;
-        uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + 3 * x1;
-        for (int32_t x = x1; x <= x2; x++, p += 3) {
-            uint32_t color = (m[x] & c.marca) ? marcado : colork;
-            p[0] = uint8_t(color), p[1] = uint8_t(color >> 8), p[2] = uint8_t(color >> 16);
-        }
-    }
+    for (int32_t y = y1; y <= y2; y++)
+        pintafila(marcas + y * ANCHO_MODELO + x1,
+                  static_cast<uint8_t*>(s->pixels) + y * s->pitch + 3 * x1, x2 - x1 + 1, c.marca,
+                  marcado);
     SDL_UnlockSurface(s);
 }
 

@@ -13,6 +13,16 @@ uint32_t enviospantalla;  // sends of drawn rectangles to the window
 
 enum : int32_t { RECTS_PENDIENTES = 32, HOLGURA_UNION = 4096 };
 
+struct IndicesEmpaque {
+    uint8_t b[64];
+    constexpr IndicesEmpaque() : b()
+    {
+        for (int32_t i = 0; i < 64; i++) b[i] = uint8_t(i < 48 ? 4 * (i / 3) + i % 3 : 0);
+    }
+};
+static constexpr IndicesEmpaque EMPAQUE{};
+const uint8_t* const INDICES_EMPAQUE = EMPAQUE.b;
+
 static SDL_Surface* dibujo;                    // the screen the program draws on
 static SDL_Surface* ventanasdl;                // the window's surface, when it is not dibujo
 static SDL_Rect pendientes[RECTS_PENDIENTES];  // drawn on the screen since the last send

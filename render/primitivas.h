@@ -33,6 +33,10 @@ struct Zona {
 void grabazona(Zona* z);   // starts recording into z (emptied)
 void vigilazona(Zona* z);  // stops recording; z is watched from now on
 
+// Byte 3i + j of 16 packed 24-bit pixels is byte 4i + j of a vector of their 32-bit colours:
+// the indices of a byte shuffle that packs them (bytes 48 to 63 unused).
+extern const uint8_t* const INDICES_EMPAQUE;
+
 void PutPixel(SDL_Surface* s, int32_t x, int32_t y, uint32_t color);
 uint32_t GetPixel(SDL_Surface* s, int32_t x, int32_t y);
 void Pinta_Rectangulo(SDL_Surface* s, int32_t x, int32_t y, int32_t ancho, int32_t alto,

@@ -80,7 +80,8 @@ static void avisadestino(const char* formato, const char* destino)
 {
     char nombre[LARGO_NAMEFILE], aviso[LARGO_MNTF1];
     pasaa1252(nombre, sizeof nombre, destino);
-    std::snprintf(aviso, sizeof aviso, formato, nombre);
+    // A long name is cut to the notice (the optimised build warns of an unchecked cut).
+    if (std::snprintf(aviso, sizeof aviso, formato, nombre) < 0) aviso[0] = 0;
     avisa(aviso);
 }
 

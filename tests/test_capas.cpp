@@ -5,6 +5,10 @@
 #include "engine/areas.h"
 #include "pantalla/estado.h"
 #include "render/capas.h"
+#include "render/primitivas.h"
+#include "scene/fichero.h"
+
+#include <random>
 
 static const uint32_t KNOB = 0x144A6A;
 
@@ -129,4 +133,55 @@ TEST_F(Capas, AreaLayerCoversTheAreaAndItsOutlineIsDrawnOnTop)
     EXPECT_EQ(GetPixel(pantalla, 100, 55), palrgb[178]);
     EXPECT_EQ(GetPixel(pantalla, 120, 60), palrgb[178]);
     pintarec = 0;
+}
+
+// Random pixels, with runs of the colour key where the layer has one.
+static void llenaazar(SDL_Surface* s, std::mt19937* azar, bool conclave)
+{
+    SDL_LockSurface(s);
+    for (int32_t y = 0; y < s->h; y++) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        bool clave = false;
+        for (int32_t x = 0; x < s->w; x++, p += 3) {
+            if ((*azar)() % 23 == 0) clave = !clave;
+            uint32_t v = conclave && clave ? s->format->colorkey : (*azar)() & 0xFFFFFFu;
+            p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+// The opaque threshold layers are copied by the program's own loop: the picture must be the one
+// SDL's blit composes from the same layers, key and all, also where a layer has the key's
+// colour in one channel only.
+TEST_F(Capas, OpaqueThresholdLayersComposeAsSDLsBlitDoes)
+{
+    std::mt19937 azar(5);
+    ASSERT_TRUE(panthsoldia->flags & SDL_SRCCOLORKEY);
+    llenaazar(pantcalend1, &azar, false);
+    llenaazar(panthsmbdia, &azar, true);
+    llenaazar(panthsoldia, &azar, true);
+    const uint32_t clave = panthsoldia->format->colorkey;
+    for (uint32_t casi : {clave ^ 1u, clave ^ 0x100u, clave ^ 0x10000u})
+        for (int32_t x = 0; x < 50; x++) PutPixel(panthsoldia, 3 * x + 1, 7, casi);
+    SDL_FillRect(pantalla, nullptr, 0);
+    const SDL_PixelFormat* f = pantalla->format;
+    SDL_Surface* prevista = SDL_CreateRGBSurface(SDL_SWSURFACE, ANCHO_MODELO, ALTO_MODELO,
+                                                 f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    ASSERT_NE(prevista, nullptr);
+    SDL_FillRect(prevista, nullptr, 0);
+    for (SDL_Surface* c : {pantcalend1, panthsmbdia, panthsoldia}) {
+        SDL_SetAlpha(c, SDL_SRCALPHA, 255);
+        SDL_BlitSurface(c, nullptr, prevista, nullptr);
+    }
+    regencapas(CAPA_ESCENA | CAPA_SOMBRA_MIN | CAPA_SOL_MIN);
+    int32_t distintos = 0, clavevistos = 0;
+    for (int32_t y = 0; y < ALTO_MODELO; y++)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+            distintos += GetPixel(pantalla, x, y) != GetPixel(prevista, x, y);
+            clavevistos += GetPixel(panthsoldia, x, y) == clave;
+        }
+    EXPECT_EQ(distintos, 0);
+    EXPECT_GT(clavevistos, PIXELES_MODELO / 4);
+    SDL_FreeSurface(prevista);
 }

@@ -3,7 +3,9 @@
 // view statistics.
 #include "motor_prueba.h"
 
+#include "engine/cuadros.h"
 #include "engine/escena.h"
+#include "engine/region.h"
 #include "platform/lectura.h"
 
 #include <gtest/gtest.h>
@@ -293,6 +295,55 @@ TEST(Decodificador, SeveralThreadsGiveWhatOneThreadGives)
     EXPECT_GT(r.avisos, 0);
 }
 
+// Two months of many days each, so that each month's frames are decoded in several pieces:
+// every day lights a part of the picture that the days before left dark (light 0), with 255 or
+// another value, so that pixels see their first light in every piece of the first month, and
+// the part it leaves dark sees it in the second month.
+static Bytes escenamesentrozos(uint32_t semilla)
+{
+    std::mt19937 azar(semilla);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    std::vector<DiaPrueba> dias;
+    const int32_t ndias = 24, cuartos = PIXELES_MODELO / 4;
+    for (uint8_t m : {uint8_t(2), uint8_t(3)})
+        for (int32_t d = 0; d < ndias; d++) {
+            DiaPrueba dia = {m, uint8_t(d), {}};
+            const int32_t oscuros = (m == 2 ? cuartos : 0) + 3 * cuartos * (ndias - 1 - d) / ndias;
+            for (int32_t k = 0; k < 9; k++) {
+                Bytes c;
+                if (oscuros > 0) ponecorrida(&c, uint32_t(oscuros), 0);
+                for (int32_t hechos = oscuros; hechos < PIXELES_MODELO;) {
+                    uint32_t n = 1 + azar() % 3000;
+                    ponecorrida(&c, n, azar() % 2 ? 255 : VALORES[azar() % 8]);
+                    hechos += int32_t(n);
+                }
+                dia.cuadros.push_back(c);
+            }
+            dias.push_back(dia);
+        }
+    return escenacuadros(cabeza, dias);
+}
+
+TEST(Decodificador, AMonthInSeveralPiecesGivesThePlainDecodersResultOnAnyThreads)
+{
+    Bytes f = escenamesentrozos(21);
+    comparaconreferencia(f, "months in several pieces");
+    int32_t fondomarzo = 0, fondoabril = 0;
+    for (int32_t p = 0; p < PIXELES_MODELO; p++) {
+        fondomarzo += ((&mapahoras[2][0][0])[p] & BIT_FONDO) != 0;
+        fondoabril += ((&mapahoras[3][0][0])[p] & BIT_FONDO) != 0;
+    }
+    EXPECT_GT(fondomarzo, PIXELES_MODELO / 8);
+    EXPECT_GT(fondoabril, PIXELES_MODELO / 16);
+    Decodificado uno = decodificacon(f, 1);
+    for (uint32_t hilos : {3u, 8u, 15u}) {
+        Decodificado varios = decodificacon(f, hilos);
+        EXPECT_TRUE(varios.mapa == uno.mapa) << hilos << " threads";
+        EXPECT_TRUE(varios.luz == uno.luz) << hilos << " threads";
+        EXPECT_EQ(varios.fondo, uno.fondo) << hilos << " threads";
+    }
+}
+
 // The loader reads the scene from its open file while it fills the hour map; what it fills is
 // what the whole file in memory gives, cut and broken files included.
 TEST(Decodificador, AFileReadPieceByPieceGivesWhatItsBytesInMemoryGive)
@@ -338,6 +389,25 @@ TEST(Decodificador, AFileReadPieceByPieceGivesWhatItsBytesInMemoryGive)
         EXPECT_EQ(avisos, memoria.avisos) << c.que;
     }
     EXPECT_EQ(pmapahoras[997], uint32_t(0x81)) << "the stored map is read as stored";
+}
+
+// A day of frames far larger than the decoder's first read of a day (a frame of one-pixel runs
+// takes 960 KB), whole and cut inside its large frame.
+TEST(Decodificador, ADayLargerThanOneReadGivesThePlainDecodersResult)
+{
+    std::mt19937 azar(13);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    DiaPrueba dia = {4, 9, {}};
+    dia.cuadros.push_back(cuadroazar(&azar, false));
+    Bytes menudo;
+    for (int32_t i = 0; i < PIXELES_MODELO; i++) ponecorrida(&menudo, 1, VALORES[azar() % 8]);
+    dia.cuadros.push_back(menudo);
+    dia.cuadros.push_back(cuadroazar(&azar, true));
+    Bytes f = escenacuadros(cabeza, {dia});
+    ASSERT_GT(f.size() - size_t(OFS_DATOS), size_t(900 * 1024)) << "the day outgrows a read";
+    comparaconreferencia(f, "a day of 1 MB");
+    Bytes cortado(f.begin(), f.end() - 300000);
+    comparaconreferencia(cortado, "cut inside its large frame");
 }
 
 // ---- run-length rules -----------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "render/capas.h"
 #include "render/vista.h"
 
+#include <random>
+
 static const uint32_t CONTORNO = 0xECEEF4;
 
 class Vista : public ::testing::Test {
@@ -127,4 +129,54 @@ TEST_F(Vista, WholeSceneFlagUsesTheMainCalendarAndRestoresTheArea)
     EXPECT_EQ(xarea1, 100);
     EXPECT_EQ(xarea2, 109);
     EXPECT_EQ(pescala, &escalacolor[0][0]);
+}
+
+// Every pixel of a whole-scene pass has the colour the per-point queries and the tone rule give
+// it, and the scale the totals that occur.
+static void compruebacolores(const char* que)
+{
+    volcadopantv2(0, 0, 1, 1, pantcalend1);
+    const uint8_t* imagen = imagenmodelo();
+    int32_t distintos = 0, mayor[16] = {};
+    for (int32_t y = 0; y < ALTO_MODELO; y++)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+            int32_t total = 0;
+            for (uint8_t m = 0; m < MESES; m++) total += horassombpunto(m, x, y, 0);
+            uint8_t tono = total > 0 ? tonosombra(total, hsolanual[0]) : 0;
+            uint8_t entrada = total == 0 ? uint8_t(208 + (imagen[(599 - y) * 800 + x] >> 4))
+                                         : uint8_t(224 + tono);
+            distintos += GetPixel(pantcalend1, x, y) != palrgb[entrada];
+            if (total > mayor[tono]) mayor[tono] = total;
+        }
+    EXPECT_EQ(distintos, 0) << que;
+    for (int32_t t = 0; t < 16; t++) {
+        EXPECT_EQ(escalacolor[0][t], mayor[t] > 0 ? 224 + t : 0) << que << ", tone " << t;
+        EXPECT_EQ(escalacolor[1][t], mayor[t]) << que << ", tone " << t;
+    }
+}
+
+// Random shade over a random model picture; then a period of 61 hours (every day of January and
+// April, one hour a day), where 15 x 61 / 61 is a quotient that single precision alone misses.
+TEST_F(Vista, EveryPixelTakesTheToneOfItsTotalOrItsGrey)
+{
+    std::mt19937 azar(9);
+    const uint32_t luz = ((1u << PRUEBA_LUZ) - 1u) << (PRUEBA_ORTO - 1);
+    for (int32_t i = 0; i < MESES * PIXELES_MODELO; i++)
+        pmapahoras[i] = azar() % 3 == 0 ? 0u : azar() & azar() & luz;
+    for (int32_t i = 0; i < PIXELES_MODELO; i++) pdatiniu8[OFS_IMAGEN + i] = uint8_t(azar());
+    compruebacolores("one day a month");
+    std::memset(multdiastramo, 0, sizeof multdiastramo);
+    for (uint8_t d = 0; d < DIAS; d++) {
+        onscrdias[0][d] = 1;
+        numdiasportramo(d, 1, 0);
+    }
+    onscrdiastomask(0);
+    for (uint8_t m = 0; m < MESES; m++) onscrmeses[0][m] = m == 0 || m == 3;
+    maskhoras[0] = actualizamaskhoras(PRUEBA_ORTO + 2, PRUEBA_ORTO + 3);
+    for (uint8_t m : {uint8_t(0), uint8_t(3)})
+        for (int32_t i = 0; i < PIXELES_MODELO; i++)
+            (&mapahoras[m][0][0])[i] |= (azar() % 2) << (PRUEBA_ORTO + 1);
+    compruebacolores("61 hours");
+    EXPECT_EQ(hsolanual[0], 61);
+    EXPECT_GT(escalacolor[1][15], 0) << "full shade occurs";
 }

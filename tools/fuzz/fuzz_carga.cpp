@@ -8,6 +8,7 @@
 #include "engine/calendario.h"
 #include "engine/escena.h"
 #include "engine/mapa.h"
+#include "engine/region.h"
 #include "scene/fichero.h"
 #include "tools/fuzz/rehace.h"
 

@@ -1,0 +1,10 @@
+// Frame decoder: the run-length frames of the loaded scene into the hour map, the light sums
+// and the background, on several threads.
+#pragma once
+#include <cstdint>
+
+// The frames of the loaded scene decoded on up to hilos threads, each taking a piece (a few
+// days of one month) at a time; decodificacuadros(1) decodes the pieces one after another on
+// the calling thread, and any number of threads gives the same hour map, light sums, fondo,
+// mapafondo and messages.
+void decodificacuadros(uint32_t hilos);

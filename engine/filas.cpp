@@ -1,0 +1,343 @@
+// Row combiners of the frame decoder: one scan row of every frame of a piece, expanded from its
+// runs and combined into the row's shade hours, light sums and first light, with the widest
+// vectors the processor has.
+#include "engine/local.h"
+
+#include <cstring>
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
+
+// Frame k's values along scan row r from its runs; returns how many pixels of the row it gives.
+static int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int32_t r,
+                                 uint8_t* fila)
+{
+    const int32_t a = r * ANCHO_MODELO;
+    int32_t hasta = dia->validos[k] - a;
+    if (hasta <= 0) return 0;
+    if (hasta > ANCHO_MODELO) hasta = ANCHO_MODELO;
+    int32_t i = 0;
+    while (i < hasta) {
+        const Tira t = dia->tiras[size_t(*cursor)];
+        const int32_t fint = fintira(t) - a;
+        int32_t fin = fint < hasta ? fint : hasta;
+        std::memset(fila + i, valortira(t), size_t(fin - i));
+        i = fin;
+        if (fint <= hasta) (*cursor)++;
+    }
+    return hasta;
+}
+
+#ifdef OMBRA_X86_64
+// The same with whole vector stores from each run's start: a store that runs past the run is
+// overwritten by the next run, or lands past the row.
+__attribute__((target("avx512f,avx512bw"))) static int32_t
+llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* fila)
+{
+    const int32_t a = r * ANCHO_MODELO;
+    int32_t hasta = dia->validos[k] - a;
+    if (hasta <= 0) return 0;
+    if (hasta > ANCHO_MODELO) hasta = ANCHO_MODELO;
+    const Tira* tiras = dia->tiras.data();
+    int32_t c = *cursor, i = 0;
+    // The loop goes on by a branch, not by the value of the run just read, so that the next runs
+    // are read while this one is stored; two stores cover most runs.
+    for (;; c++) {
+        const Tira t = tiras[c];
+        const int32_t fint = fintira(t) - a;
+        const int32_t fin = fint < hasta ? fint : hasta;
+        const __m512i v = _mm512_set1_epi8(char(valortira(t)));
+        _mm512_storeu_si512(fila + i, v);
+        for (int32_t j = i + 64; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
+        i = fin;
+        if (fint >= hasta) {
+            c += fint == hasta;
+            break;
+        }
+    }
+    *cursor = c;
+    return hasta;
+}
+#endif
+
+// Adds one frame's values to the row tables: plain loops over bytes that the compiler turns
+// into vector code.
+static inline __attribute__((always_inline)) void sumacuadrocomun(FilaDia* __restrict f,
+                                                                  const uint8_t* __restrict v,
+                                                                  int32_t n, uint8_t bit,
+                                                                  int32_t umbral)
+{
+    // A threshold below 0 puts nothing in shade; above 255 everything.
+    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
+    const uint8_t b = umbral < 0 ? 0 : bit;
+    uint8_t* __restrict grupo = f->grupo;
+    uint8_t* __restrict blanca = f->blanca;
+    uint8_t* __restrict vista = f->vista;
+    uint16_t* __restrict luz = f->luz;
+    for (int32_t x = 0; x < n; x++) {
+        const uint8_t c = v[x];
+        grupo[x] |= uint8_t(c <= u ? b : 0);
+        blanca[x] |= uint8_t(uint8_t(c == LUZ_FONDO) & uint8_t(vista[x] ^ 1u));
+        vista[x] |= uint8_t(c != 0);
+        luz[x] = uint16_t(luz[x] + c);
+    }
+}
+
+static inline __attribute__((always_inline)) void cierragrupocomun(FilaDia* __restrict f,
+                                                                   int32_t desplazamiento)
+{
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+        f->sombradia[x] |= uint32_t(f->grupo[x]) << desplazamiento;
+        f->grupo[x] = 0;
+    }
+}
+
+// The current day's frame bits become its hours (hour 0 has no bit).
+static inline __attribute__((always_inline)) void cierradiacomun(FilaDia* __restrict f,
+                                                                 uint8_t hora)
+{
+    if (hora == 0)
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] >> 1;
+    else
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) f->sombra[x] |= f->sombradia[x] << (hora - 1);
+    std::memset(f->sombradia, 0, sizeof f->sombradia);
+}
+
+typedef void (*SumaCuadro)(FilaDia*, const uint8_t*, int32_t, uint8_t, int32_t);
+typedef void (*CierraGrupo)(FilaDia*, int32_t);
+typedef void (*CierraDia)(FilaDia*, uint8_t);
+
+static void sumacuadroportable(FilaDia* f, const uint8_t* v, int32_t n, uint8_t bit, int32_t umbral)
+{
+    sumacuadrocomun(f, v, n, bit, umbral);
+}
+static void cierragrupoportable(FilaDia* f, int32_t d) { cierragrupocomun(f, d); }
+static void cierradiaportable(FilaDia* f, uint8_t h) { cierradiacomun(f, h); }
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx2"))) static void sumacuadroavx2(FilaDia* f, const uint8_t* v, int32_t n,
+                                                           uint8_t bit, int32_t umbral)
+{
+    sumacuadrocomun(f, v, n, bit, umbral);
+}
+__attribute__((target("avx2"))) static void cierragrupoavx2(FilaDia* f, int32_t d)
+{
+    cierragrupocomun(f, d);
+}
+__attribute__((target("avx2"))) static void cierradiaavx2(FilaDia* f, uint8_t h)
+{
+    cierradiacomun(f, h);
+}
+#endif
+
+#ifdef OMBRA_X86_64
+// A whole row of every frame in one pass, 32 pixels at a time: the sums stay in registers
+// over the frames instead of going through the row tables once per frame. Gives sombra, luz,
+// vista and blanca as the per-frame path does.
+__attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const GrupoCuadros* grupos,
+                                                            int32_t ngrupos, int32_t umbral)
+{
+    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
+    const __m256i limite = _mm256_set1_epi8(char(u));
+    const __m256i blanco = _mm256_set1_epi8(char(LUZ_FONDO));
+    const __m256i cero = _mm256_setzero_si256();
+    const __m256i uno = _mm256_set1_epi8(1);
+    const __m256i conbit = umbral < 0 ? cero : _mm256_set1_epi8(char(0xFF));
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 32) {
+        __m256i s0 = cero, s1 = cero, s2 = cero, s3 = cero;
+        __m256i l0 = cero, l1 = cero;
+        __m256i oscuro = _mm256_set1_epi8(char(0xFF));  // no frame has brought light yet
+        __m256i bl = cero;
+        for (int32_t g = 0; g < ngrupos; g++) {
+            __m256i grupo = cero;
+            const int32_t primero = grupos[g].primero;
+            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
+                const __m256i v = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(&f->valores[primero + i][x]));
+                const __m256i sombra = _mm256_cmpeq_epi8(_mm256_min_epu8(v, limite), v);
+                grupo = _mm256_or_si256(grupo,
+                                        _mm256_and_si256(sombra, _mm256_set1_epi8(char(1u << i))));
+                bl = _mm256_or_si256(bl, _mm256_and_si256(_mm256_cmpeq_epi8(v, blanco), oscuro));
+                oscuro = _mm256_and_si256(oscuro, _mm256_cmpeq_epi8(v, cero));
+                l0 = _mm256_add_epi16(l0, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+                l1 = _mm256_add_epi16(l1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+            }
+            grupo = _mm256_and_si256(grupo, conbit);
+            const __m128i bajo = _mm256_castsi256_si128(grupo);
+            const __m128i alto = _mm256_extracti128_si256(grupo, 1);
+            __m256i g0 = _mm256_cvtepu8_epi32(bajo);
+            __m256i g1 = _mm256_cvtepu8_epi32(_mm_srli_si128(bajo, 8));
+            __m256i g2 = _mm256_cvtepu8_epi32(alto);
+            __m256i g3 = _mm256_cvtepu8_epi32(_mm_srli_si128(alto, 8));
+            const int32_t d = grupos[g].desplazamiento;
+            if (d < 0) {
+                g0 = _mm256_srli_epi32(g0, 1);
+                g1 = _mm256_srli_epi32(g1, 1);
+                g2 = _mm256_srli_epi32(g2, 1);
+                g3 = _mm256_srli_epi32(g3, 1);
+            } else {
+                const __m128i n = _mm_cvtsi32_si128(d);
+                g0 = _mm256_sll_epi32(g0, n);
+                g1 = _mm256_sll_epi32(g1, n);
+                g2 = _mm256_sll_epi32(g2, n);
+                g3 = _mm256_sll_epi32(g3, n);
+            }
+            s0 = _mm256_or_si256(s0, g0);
+            s1 = _mm256_or_si256(s1, g1);
+            s2 = _mm256_or_si256(s2, g2);
+            s3 = _mm256_or_si256(s3, g3);
+        }
+        __m256i* ps = reinterpret_cast<__m256i*>(&f->sombra[x]);
+        _mm256_storeu_si256(ps, s0);
+        _mm256_storeu_si256(ps + 1, s1);
+        _mm256_storeu_si256(ps + 2, s2);
+        _mm256_storeu_si256(ps + 3, s3);
+        __m256i* pl = reinterpret_cast<__m256i*>(&f->luz[x]);
+        _mm256_storeu_si256(pl, l0);
+        _mm256_storeu_si256(pl + 1, l1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->vista[x]),
+                            _mm256_andnot_si256(oscuro, uno));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->blanca[x]), _mm256_and_si256(bl, uno));
+    }
+}
+#endif
+
+#ifdef OMBRA_X86_64
+// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
+#pragma GCC diagnostic push
+#ifndef __clang__
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#pragma GCC diagnostic ignored "-Wuninitialized"
+// The whole row at once as combinafilaavx2 does it, 64 pixels at a time with the compare masks
+// of the wide vectors. The row's last block runs past ANCHO_MODELO into the padding.
+__attribute__((target("avx512f,avx512bw"))) static void
+combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32_t umbral)
+{
+    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
+    const __m512i limite = _mm512_set1_epi8(char(u));
+    const __m512i blanco = _mm512_set1_epi8(char(LUZ_FONDO));
+    const __m512i cero = _mm512_setzero_si512();
+    const __m512i uno = _mm512_set1_epi8(1);
+    const bool conbit = umbral >= 0;
+    // 64-bit halves of the low and high light sums, in pixel order.
+    const __m512i orden0 = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i orden1 = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 64) {
+        __m512i s[4] = {cero, cero, cero, cero};
+        __m512i l0 = cero, l1 = cero;
+        __mmask64 oscuro = ~__mmask64(0), bl = 0;  // no frame has brought light yet
+        for (int32_t g = 0; g < ngrupos; g++) {
+            __m512i grupo = cero;
+            const int32_t primero = grupos[g].primero;
+            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
+                const __m512i v = _mm512_loadu_si512(&f->valores[primero + i][x]);
+                const __mmask64 sombra = _mm512_cmple_epu8_mask(v, limite);
+                grupo = _mm512_mask_add_epi8(grupo, sombra, grupo, _mm512_set1_epi8(char(1u << i)));
+                if (oscuro != 0) {  // most pixels see light in the first frames
+                    bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
+                    oscuro &= _mm512_testn_epi8_mask(v, v);
+                }
+                l0 = _mm512_add_epi16(l0, _mm512_unpacklo_epi8(v, cero));
+                l1 = _mm512_add_epi16(l1, _mm512_unpackhi_epi8(v, cero));
+            }
+            if (!conbit) continue;
+            const int32_t d = grupos[g].desplazamiento;
+            const __m128i n = _mm_cvtsi32_si128(d < 0 ? 1 : d);
+            const __m128i cuartos[4] = {
+                _mm512_extracti32x4_epi32(grupo, 0), _mm512_extracti32x4_epi32(grupo, 1),
+                _mm512_extracti32x4_epi32(grupo, 2), _mm512_extracti32x4_epi32(grupo, 3)};
+            for (int32_t q = 0; q < 4; q++) {
+                __m512i h = _mm512_cvtepu8_epi32(cuartos[q]);
+                h = d < 0 ? _mm512_srl_epi32(h, n) : _mm512_sll_epi32(h, n);
+                s[q] = _mm512_or_si512(s[q], h);
+            }
+        }
+        for (int32_t q = 0; q < 4; q++) _mm512_storeu_si512(&f->sombra[x + 16 * q], s[q]);
+        _mm512_storeu_si512(&f->luz[x], _mm512_permutex2var_epi64(l0, orden0, l1));
+        _mm512_storeu_si512(&f->luz[x + 32], _mm512_permutex2var_epi64(l0, orden1, l1));
+        _mm512_storeu_si512(&f->vista[x], _mm512_maskz_mov_epi8(~oscuro, uno));
+        _mm512_storeu_si512(&f->blanca[x], _mm512_maskz_mov_epi8(bl, uno));
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
+typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
+typedef int32_t (*LlenaFila)(const Dia*, int32_t, int32_t*, int32_t, uint8_t*);
+
+struct Combinadores {
+    LlenaFila llena;
+    SumaCuadro suma;
+    CierraGrupo cierra;
+    CierraDia cierradia;
+    CombinaFila fila;  // every frame of a full row at once, where the processor has it
+};
+
+// The widest vectors the processor runs, then the narrower ones, then plain code.
+static Combinadores eligecombinadores()
+{
+#ifdef OMBRA_X86_64
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return Combinadores{llenafilaavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+                            combinafilaavx512};
+    if (__builtin_cpu_supports("avx2"))
+        return Combinadores{llenafilaportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+                            combinafilaavx2};
+#endif
+    return Combinadores{llenafilaportable, sumacuadroportable, cierragrupoportable,
+                        cierradiaportable, nullptr};
+}
+
+// The shade bits of each group of up to eight frames of one day, as the row combiners take
+// them.
+int32_t agrupacuadros(const Dia* dia, GrupoCuadros* grupos)
+{
+    int32_t n = 0;
+    for (int32_t j = 0; j < dia->dias; j++)
+        for (int32_t k = dia->desde[j]; k < dia->desde[j + 1]; k += 8) {
+            const int32_t i = k - dia->desde[j];
+            const int32_t resto = dia->desde[j + 1] - k;
+            grupos[n++] = GrupoCuadros{k, resto < 8 ? resto : 8, dia->hora[j] - 1 + i};
+        }
+    return n;
+}
+
+// A row of which some frame gives only part (the file ended inside it): frame by frame.
+static void combinaparcial(const Combinadores& combina, const Dia* dia, const int32_t* llenos,
+                           int32_t umbral, FilaDia* f)
+{
+    std::memset(f->sombra, 0, sizeof f->sombra);
+    std::memset(f->sombradia, 0, sizeof f->sombradia);
+    std::memset(f->luz, 0, sizeof f->luz);
+    std::memset(f->grupo, 0, sizeof f->grupo);
+    std::memset(f->vista, 0, sizeof f->vista);
+    std::memset(f->blanca, 0, sizeof f->blanca);
+    for (int32_t j = 0; j < dia->dias; j++) {
+        const int32_t primero = dia->desde[j], fin = dia->desde[j + 1];
+        for (int32_t k = primero; k < fin; k++) {
+            const int32_t i = k - primero;  // frame of the day
+            const int32_t n = llenos[k];
+            if (n > 0) combina.suma(f, f->valores[k], n, uint8_t(1u << (i & 7)), umbral);
+            if ((i & 7) == 7 || k == fin - 1) combina.cierra(f, i & ~7);
+        }
+        combina.cierradia(f, dia->hora[j]);
+    }
+}
+
+void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, int32_t* cursor,
+                 int32_t r, int32_t umbral, FilaDia* f)
+{
+    static const Combinadores combina = eligecombinadores();
+    int32_t llenos[CUADROS_PIEZA];
+    bool completa = true;
+    for (int32_t k = 0; k < dia->cuadros; k++) {
+        llenos[k] = combina.llena(dia, k, &cursor[k], r, f->valores[k]);
+        completa = completa && llenos[k] == ANCHO_MODELO;
+    }
+    if (completa && combina.fila)
+        combina.fila(f, grupos, ngrupos, umbral);
+    else
+        combinaparcial(combina, dia, llenos, umbral, f);
+}
