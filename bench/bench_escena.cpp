@@ -14,7 +14,8 @@
 #include <vector>
 
 static const double SUELO_BANCO = 655.0;  // metres above the sea of the benchmark's ground
-static const double PLAZO_ESTUDIO = 5.0;  // seconds on one core the whole study may take
+static const double PLAZO_ESTUDIO = 1.5;  // seconds on one core the whole study may take
+static const double PLAZO_DIA = 2.0;      // and one exact day at a 2-minute step
 
 // A surface model of 800 x 600 cells of 0.5 m: the synthetic district's heights on a plateau,
 // NODATA where the district has none, written once per run.
@@ -43,16 +44,22 @@ static std::string modelobanco()
     return ruta;
 }
 
-// Every frame of the study, shadows and light, as the file would hold them.
+// Every frame of the study, shadows of every sample of its hour and light, as the file would
+// hold them; without consol only the light pass of each frame, from a shade without sweeps.
 static int32_t calculacuadros(bool consol, std::vector<uint8_t>* luz)
 {
+    static uint8_t sinsombra[ALTO][ANCHO];
     int32_t n = 0;
+    olvidasombras();
     for (int32_t m = 0; m < MESES; m++) {
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++, n++) {
-                Sol sol = calculasol(ANIO_ESCENA, m + 1, d + 1, diaorto[m][d] + c, &opciones.lugar);
-                if (!consol) sol.elevacion = -1;  // the light pass alone: no sweep of shadows
-                calculacuadro(&sol, opciones.umbral, luz->data());
+                Hora h;
+                calculahora(opciones.anio, m + 1, d + 1, diaorto[m][d] + c, &opciones.lugar, &h);
+                if (consol)
+                    cuadrohora(&h, &opciones, luz->data());
+                else
+                    pintacuadro(&h.sol[MUESTRA_MEDIA], sinsombra, opciones.umbral, luz->data());
             }
         }
     }
@@ -112,3 +119,31 @@ static void BM_estudiomodelo(benchmark::State& state)
     state.counters["codigo_s"] = escrito.trabajo - cuadros.trabajo;  // the file less its frames
 }
 BENCHMARK(BM_estudiomodelo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One exact day of the same surface model, 21 June, every 2 minutes: the sunlit minutes and the
+// longest sunlit run of every pixel, without writing the GeoTIFF.
+static void BM_diaexacto(benchmark::State& state)
+{
+    std::string asc = modelobanco();
+    const char* argumentos[] = {
+        "ombralumina-escena", "--alturas", asc.c_str(), "--latitud",  "40.42",
+        "--longitud",         "-3.70",     "--fecha",   "2025-06-21", "--minutos",
+        "/dev/null"};
+    if (asc.empty() || !leeopciones(11, const_cast<char**>(argumentos)) ||
+        !construyesitio(&opciones)) {
+        state.SkipWithError("no surface model");
+        return;
+    }
+    std::memset(pmapahoras, 1, (size_t)TAM_MAPA_GUARDADO);
+    Marcas dia;
+    std::vector<uint16_t> minutos, racha;
+    for (auto _ : state) {
+        Reloj::time_point t0 = Reloj::now();
+        calculadia(&opciones, &minutos, &racha);
+        anota(&dia, segundosdesde(t0));
+    }
+    state.counters["dia_s"] = dia.trabajo;
+    state.counters["parte_del_plazo"] = dia.trabajo / PLAZO_DIA;
+    state.counters["baselines"] = cociente(dia);
+}
+BENCHMARK(BM_diaexacto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -13,12 +13,12 @@ paquetes_run=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-gfx1.2-dev libpng-dev
   fonts-liberation fontconfig zenity xdg-utils shared-mime-info desktop-file-utils
-  nlohmann-json3-dev libgdal-dev
+  nlohmann-json3-dev libgdal-dev tzdata
 )
 paquetes_test=(
   xvfb x11-utils xdotool imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-ephem clang-format gdal-bin python3-gdal python3-numpy
+  python3 python3-ephem python3-numpy python3-gdal clang-format gdal-bin
   man-db groff-base libglib2.0-bin
   libreoffice-calc-nogui
   clang libclang-rt-14-dev

@@ -20,8 +20,9 @@ namespace {
 
 const int UMBRAL = 40;
 
-// Madrid's latitude. At these longitudes, with zone 0, the sun crosses the meridian at 12:00
-// within a minute (PyEphem) on 21 June and 21 December 2025, at these elevations.
+// Madrid's latitude. At these longitudes the sun crosses the meridian at 12:00 UT within a
+// minute (PyEphem) on 21 June and 21 December 2025, at these elevations; half an hour ahead of
+// UT, that is the middle of clock hour 12, whose sun the frame of that hour shows.
 struct Mediodia {
     int mes;
     double longitud, elevacion;
@@ -38,8 +39,8 @@ std::string escribe(const std::string& nombre, const std::string& texto)
 std::string lugar(const Mediodia& d)
 {
     std::ostringstream s;
-    s << "--latitud 40.42 --longitud " << d.longitud << " --zona 0 --meses " << d.mes << " --dias "
-      << DIA;
+    s << "--latitud 40.42 --longitud " << d.longitud << " --zona 0.5 --meses " << d.mes
+      << " --dias " << DIA;
     return s.str();
 }
 
@@ -114,7 +115,11 @@ std::string rasgo(const std::string& propiedades, const std::vector<Poligono>& p
            "}";
 }
 
-std::string coleccion(const std::vector<std::string>& rasgos, const std::string& crs = "")
+// The tests' footprints are in metres of ETRS89 / UTM zone 30N: a GeoJSON without "crs" is
+// longitude and latitude.
+const char* const CRS_METROS = "{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:25830\"}}";
+
+std::string coleccion(const std::vector<std::string>& rasgos, const std::string& crs = CRS_METROS)
 {
     std::string s = "{\"type\":\"FeatureCollection\",";
     if (!crs.empty()) s += "\"crs\":" + crs + ",";
@@ -126,7 +131,8 @@ std::string coleccion(const std::vector<std::string>& rasgos, const std::string&
 // A box of 20 x 20 m and 20 m centred on (1000, 1000).
 const double ALTO_CAJA = 20, LADO_CAJA = 20, CENTRO_CAJA = 1000;
 
-std::string caja(const std::string& propiedades = "{\"height\":20}", const std::string& crs = "")
+std::string caja(const std::string& propiedades = "{\"height\":20}",
+                 const std::string& crs = CRS_METROS)
 {
     double m = LADO_CAJA / 2;
     return coleccion({rasgo(propiedades, {{rectangulo(CENTRO_CAJA - m, CENTRO_CAJA - m,
@@ -350,7 +356,7 @@ std::vector<Edificio> barrio()
     };
 }
 
-std::string geobarrio(const std::string& crs = "")
+std::string geobarrio(const std::string& crs = CRS_METROS)
 {
     std::vector<std::string> rasgos;
     for (const Edificio& e : barrio())
@@ -430,6 +436,11 @@ TEST_F(EscenaSitio, FootprintsOnTerrainRiseFromTheGround)
     int total;
     EXPECT_EQ(diferenciaslejos(llano, alto, rejillabarrio(0), &total), 0);
     EXPECT_EQ(total, 0);
+    // The same plateau as a ground model under a surface model without data there.
+    const Fichero& sobresuelo =
+        escena(std::string(JUNIO_MADRID) + " --escala 0.5 --suelo " + asc + " --edificios " + geo);
+    EXPECT_EQ(diferenciaslejos(llano, sobresuelo, rejillabarrio(0), &total), 0);
+    EXPECT_EQ(total, 0);
 }
 
 // The height by another property, as text, by default, and a named projected system: all the
@@ -448,6 +459,7 @@ TEST_F(EscenaSitio, HeightOfEachBuildingAndProjectedSystem)
         {caja("{\"height\":20}",
               "{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:EPSG::25830\"}}"),
          "", true},
+        {caja("{\"height\":20}", ""), "--crs EPSG:25830", true},  // old metres, named
         {caja("{\"height\":10}"), "", false},
         {caja("{}"), "", false},
     };
@@ -495,46 +507,49 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
         std::string contenido, mensaje;
         std::string prj = "";  // the .prj beside a grid, none if empty
     } casos[] = {
-        {"--edificios", "{\"type\":", "no es JSON válido"},
-        {"--edificios", "[]", "FeatureCollection"},
-        {"--edificios", "{\"type\":\"FeatureCollection\"}", "falta la lista features"},
+        {"--edificios", "{\"type\":", "no es un fichero vectorial legible"},
+        {"--edificios", "[]", "no es un fichero vectorial legible"},
+        {"--edificios", "{\"type\":\"FeatureCollection\"}", "no es un fichero vectorial legible"},
         {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[]}", "ningún edificio"},
-        {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[7]}",
-         "elemento 1: no es un Feature"},
+        {"--edificios", "{\"type\":\"FeatureCollection\",\"features\":[7]}", "ningún edificio"},
         {"--edificios", con("{\"type\":\"Point\",\"coordinates\":" + punto + "}"),
          "elemento 1: la geometría Point"},
-        {"--edificios", con("{\"type\":7}"), "sin tipo"},
+        {"--edificios", con("{\"type\":7}"), "ningún edificio"},
         {"--edificios", con(poligono("[[[990,990],[1010,990],[1010,1010],[990,1010]]]")),
          "anillo sin cerrar"},
         {"--edificios", con(poligono("[[[990,990],[1010,990],[990,990]]]")), "4 posiciones"},
-        {"--edificios", con(poligono("[]")), "sin anillos"},
+        {"--edificios", con(poligono("[]")), "ningún edificio"},
         {"--edificios", con(poligono("[[[990,990],[1010,\"a\"],[1010,1010],[990,990]]]")),
-         "coordenadas mal formadas"},
-        {"--edificios", con("{\"type\":\"Polygon\"}"), "coordenadas mal formadas"},
+         "elemento 1: geometría mal formada"},
+        {"--edificios", con("{\"type\":\"Polygon\"}"), "elemento 1: geometría mal formada"},
         {"--edificios", con(poligono(cuadro), "{\"height\":\"alto\"}"), "la altura \"height\""},
         {"--edificios", con(poligono(cuadro), "{\"height\":-3}"), "la altura"},
         {"--edificios", con(poligono(cuadro), "{\"height\":[5]}"), "la altura"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"EPSG:4326\"}}"),
-         "geográfico"},
+         "no son longitud y latitud"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"urn:ogc:def:crs:OGC:1.3:CRS84\"}}"),
-         "geográfico"},
-        {"--edificios", caja("{\"height\":20}", "{\"type\":\"link\"}"), "crs ilegible"},
+         "no son longitud y latitud"},
+        {"--edificios", caja("{\"height\":20}", "{\"type\":\"link\"}"),
+         "no son longitud y latitud"},
+        {"--edificios", caja("{\"height\":20}", ""), "no son longitud y latitud"},
         {"--edificios",
          caja("{\"height\":20}", "{\"type\":\"name\",\"properties\":"
                                  "{\"name\":\"EPSG:\"}}"),
-         "sin código EPSG"},
-        {"--alturas", "nrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos, "falta ncols"},
+         "no son longitud y latitud"},
+        {"--alturas", "nrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos,
+         "no es un ráster legible"},
         {"--alturas", "ncols 0\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n",
-         "ncols no válido"},
+         "no es un ráster legible"},
         {"--alturas", "ncols 4.5\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize 1\n" + datos,
          "ncols no válido"},
         {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\ncellsize -1\n" + datos,
          "cellsize no válido"},
-        {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\n" + datos, "cellsize"},
+        {"--alturas", "ncols 4\nnrows 3\nxllcorner 0\nyllcorner 0\n" + datos,
+         "no es un ráster legible"},
         {"--alturas",
          "ncols 4\nnrows 3\nxllcorner 0\nxllcenter 0\nyllcorner 0\ncellsize 1\n" + datos,
          "xllcorner o xllcenter"},
@@ -546,9 +561,14 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
         {"--alturas", cabeza + "1 1 1 1\n1 1 1 1\n1 1 1\n", "faltan celdas"},
         {"--alturas", cabeza + datos + "1\n", "sobran datos"},
         {"--alturas", cabeza + "1 1 1 1\n1 inf 1 1\n1 1 1 1\n", "celda no válida"},
+        // Beyond the float range: no height, nor an infinite one.
+        {"--alturas", cabeza + "1 1 1 1\n1 1e39 1 1\n1 1 1 1\n", "columna 2: 1e39"},
+        {"--alturas", cabeza + "1 1 1 1\n1 1 1 1\n1 1 -1e39 1\n", "columna 3: -1e39"},
+        {"--alturas", cabeza + "1e308 1 1 1\n1 1 1 1\n1 1 1 1\n", "columna 1: 1e308"},
         {"--alturas", textorejilla({4, 3, 0, 0, 1, std::vector<double>(12, -9999)}),
          "ninguna celda"},
-        {"--alturas", textorejilla(buena), "geográfico",
+        {"--alturas", textorejilla({4, 3, 500000, 4000000, 1, std::vector<double>(12, 1)}),
+         "no caen en la Tierra",
          "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
          "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"},
     };
@@ -563,6 +583,8 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
         EXPECT_NE(s.texto.find(c.mensaje), std::string::npos) << c.contenido << "\n" << s.texto;
         EXPECT_NE(s.texto.find(fichero), std::string::npos) << "el mensaje nombra el fichero";
         EXPECT_FALSE(std::filesystem::exists(salida)) << c.contenido;
+        EXPECT_FALSE(std::filesystem::exists(ruta("no.wld"))) << c.contenido;
+        EXPECT_FALSE(std::filesystem::exists(ruta("no.prj"))) << c.contenido;
     }
     std::filesystem::remove(ruta("malo.prj"));
     // Footprints or a grid that the model does not reach leave it empty.
@@ -570,11 +592,13 @@ TEST_F(EscenaSitio, BadInputsAreRefusedWithTheirMessage)
     std::string asc = escribe("lejos.asc", textorejilla(buena));
     for (const std::string& opciones :
          {"--edificios " + geo + " --centro 5000,5000", "--alturas " + asc + " --centro 5000,5000",
-          "--edificios " + ruta("no_existe.geojson"), "--alturas " + ruta("no_existe.asc")}) {
+          "--edificios " + ruta("no_existe.geojson"), "--alturas " + ruta("no_existe.asc"),
+          "--edificios " + directorio(), "--alturas " + directorio()}) {
         Salida s = ejecuta(lugar(JUNIO) + " " + opciones + " " + salida);
         EXPECT_EQ(s.codigo, 2) << opciones;
         bool dicho = s.texto.find("dentro del modelo") != std::string::npos ||
-                     s.texto.find("no se puede abrir") != std::string::npos;
+                     s.texto.find("no se puede abrir") != std::string::npos ||
+                     s.texto.find("no es un") != std::string::npos;
         EXPECT_TRUE(dicho) << opciones << "\n" << s.texto;
         EXPECT_FALSE(std::filesystem::exists(salida)) << opciones;
     }
@@ -586,11 +610,19 @@ TEST_F(EscenaSitio, BadSiteOptionsShowTheUsage)
     const struct {
         std::string argumentos, mensaje;
     } casos[] = {
-        {"--edificios " + geo, "--latitud y --longitud"},
-        {"--latitud 40 --edificios " + geo, "--latitud y --longitud"},
-        {"--longitud -3 --alturas " + geo, "--latitud y --longitud"},
-        {"--escala 1", "--alturas o --edificios"},
-        {"--centro 1,2", "--alturas o --edificios"},
+        {"--latitud 40 --edificios " + geo, "--latitud y --longitud van juntas"},
+        {"--longitud -3 --alturas " + geo, "--latitud y --longitud van juntas"},
+        {"--escala 1", "--alturas, --suelo o --edificios"},
+        {"--centro 1,2", "--alturas, --suelo o --edificios"},
+        {"--ajusta", "--alturas, --suelo o --edificios"},
+        {"--margen 50", "--alturas, --suelo o --edificios"},
+        {"--crs EPSG:25830", "--alturas, --suelo o --edificios"},
+        {lugar(JUNIO) + " --edificios " + geo + " --crs EPSG:999999", "valor no válido"},
+        {lugar(JUNIO) + " --edificios " + geo + " --ajusta --escala 1", "sobra --escala"},
+        {lugar(JUNIO) + " --alturas " + geo + " --capa edificios", "--edificios"},
+        {lugar(JUNIO) + " --alturas " + geo + " --altura-planta 3", "--edificios"},
+        {lugar(JUNIO) + " --edificios " + geo + " --altura-planta 0", "valor no válido"},
+        {lugar(JUNIO) + " --edificios " + geo + " --margen -1", "valor no válido"},
         {"--altura-defecto 3 --latitud 40 --longitud -3 --alturas " + geo, "--edificios"},
         {"--propiedad-altura alto", "--edificios"},
         {lugar(JUNIO) + " --edificios " + geo + " --escala 0", "valor no válido: 0"},
@@ -614,6 +646,291 @@ TEST_F(EscenaSitio, BadSiteOptionsShowTheUsage)
         EXPECT_NE(s.texto.find("uso: ombralumina-escena"), std::string::npos) << c.argumentos;
         EXPECT_FALSE(std::filesystem::exists(salida)) << c.argumentos;
     }
+}
+
+// --- Inputs as GIS users hold them -----------------------------------------------------
+
+// What a GDAL program prints, for the values the tests compare with.
+std::string salidade(const std::string& orden)
+{
+    std::string texto;
+    FILE* p = popen((orden + " 2>&1").c_str(), "r");
+    if (!p) return texto;
+    char trozo[512];
+    while (size_t n = fread(trozo, 1, sizeof(trozo), p)) texto.append(trozo, n);
+    pclose(p);
+    return texto;
+}
+
+// Degrees of a point of WGS 84 / UTM zone 30N, by gdaltransform: "longitude,latitude".
+std::string engrados(double x, double y)
+{
+    std::istringstream s(salidade("echo '" + std::to_string(x) + " " + std::to_string(y) +
+                                  "' | gdaltransform -s_srs EPSG:32630 -t_srs EPSG:4326"));
+    double lon = 0, lat = 0;
+    s >> lon >> lat;
+    std::ostringstream r;
+    r.precision(17);
+    r << lon << "," << lat;
+    return r.str();
+}
+
+// The test district moved to Madrid in WGS 84 / UTM zone 30N, its centre at (440000, 4474000).
+const double ESTE_MADRID = 440000, NORTE_MADRID = 4474000;
+const char* const CRS_UTM30 = "{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32630\"}}";
+
+std::string geobarriomadrid()
+{
+    std::vector<std::string> rasgos;
+    for (const Edificio& e : barrio()) {
+        Poligono p = e.forma;
+        for (Anillo& a : p)
+            for (P& q : a) q = {q.x - 1000 + ESTE_MADRID, q.y - 1000 + NORTE_MADRID};
+        rasgos.push_back(rasgo("{\"height\":" + std::to_string(e.altura) + "}", {p}));
+    }
+    return coleccion(rasgos, CRS_UTM30);
+}
+
+TEST_F(EscenaSitio, GeoTiffGivesTheSceneOfItsGrid)
+{
+    std::string asc = escribe("barrio.asc", textorejilla(rejillabarrio(650)));
+    std::string tif = ruta("barrio.tif"), tifcrs = ruta("barrio_crs.tif");
+    ASSERT_EQ(std::system(("gdal_translate -q -of GTiff " + asc + " " + tif).c_str()), 0);
+    ASSERT_EQ(std::system(("gdal_translate -q -a_srs EPSG:25830 " + asc + " " + tifcrs).c_str()),
+              0);
+    std::string comun = std::string(JUNIO_MADRID) + " --nombre barrio --alturas ";
+    const Fichero& deasc = escena(comun + asc);
+    EXPECT_EQ(deasc, escena(comun + tif));
+    EXPECT_EQ(escena(comun + asc + " --crs EPSG:25830"), escena(comun + tifcrs));
+}
+
+TEST_F(EscenaSitio, LongitudeAndLatitudeGiveTheSceneOfTheirUtmCoordinates)
+{
+    std::string utm = escribe("madrid_utm.geojson", geobarriomadrid());
+    std::string grados = ruta("madrid_grados.geojson");
+    // RFC 7946 output has no "crs" member: longitude and latitude by definition.
+    ASSERT_EQ(std::system(("ogr2ogr -f GeoJSON -lco RFC7946=YES -lco COORDINATE_PRECISION=9 " +
+                           grados + " " + utm)
+                              .c_str()),
+              0);
+    Fichero texto = lee(grados);
+    ASSERT_FALSE(texto.empty());
+    EXPECT_EQ(std::string(texto.begin(), texto.end()).find("\"crs\""), std::string::npos);
+    std::string comun = std::string(JUNIO_MADRID) + " --nombre barrio --edificios ";
+    const Fichero& enutm = escena(comun + utm + " --centro 440000,4474000");
+    const Fichero& engeo =
+        escena(comun + grados + " --centro " + engrados(ESTE_MADRID, NORTE_MADRID));
+    ASSERT_EQ(enutm.size(), engeo.size());
+    // Edges through pixel centres (the square turned 45 degrees) may fall either way by a
+    // millimetre of reprojection, and their shadows' edges with them.
+    Rejilla alturas = rejillabarrio(0);
+    int distintos = 0, lejos = 0;
+    for (int y = 1; y < ALTO - 1; y++) {
+        for (int x = 1; x < ANCHO - 1; x++) {
+            if (palabra(enutm, JUNIO.mes, x, y) == palabra(engeo, JUNIO.mes, x, y)) continue;
+            distintos++;
+            bool borde = false;
+            for (int v = -1; v <= 1; v++)
+                for (int u = -1; u <= 1; u++)
+                    borde =
+                        borde ||
+                        alturas.valores[(size_t)(y + v) * ANCHO + x + u] !=
+                            alturas.valores[(size_t)y * ANCHO + x] ||
+                        palabra(enutm, JUNIO.mes, x + u, y + v) != palabra(enutm, JUNIO.mes, x, y);
+            lejos += !borde;
+        }
+    }
+    EXPECT_EQ(lejos, 0) << distintos << " píxeles distintos";
+    EXPECT_LT(distintos, 2000);
+}
+
+// Without --latitud and --longitud the sun is the one of the model's centre.
+TEST_F(EscenaSitio, PlaceOfTheSunIsTheModelsCentre)
+{
+    std::string utm = escribe("madrid_utm.geojson", geobarriomadrid());
+    std::string centro = engrados(ESTE_MADRID, NORTE_MADRID);
+    std::string lon = centro.substr(0, centro.find(',')), lat = centro.substr(centro.find(',') + 1);
+    std::string comun =
+        " --meses 6,12 --dias 21 --tipo 2 --nombre b --centro 440000,4474000 --edificios " + utm;
+    const Fichero& propio = escena(comun);
+    EXPECT_EQ(propio, escena(comun + " --latitud " + lat + " --longitud " + lon));
+    EXPECT_NE(propio, escena(comun + " --latitud 60 --longitud " + lon));
+    // A grid without a coordinate system gives no place: it must be said.
+    std::string asc = escribe("sinsistema.asc", textorejilla(rejillabarrio(0)));
+    Salida s = ejecuta("--alturas " + asc + " " + ruta("no.olu"));
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_NE(s.texto.find("--latitud y --longitud"), std::string::npos) << s.texto;
+    EXPECT_NE(s.texto.find(asc), std::string::npos) << s.texto;
+    EXPECT_FALSE(std::filesystem::exists(ruta("no.olu")));
+}
+
+// OpenStreetMap heights: levels only, tags flat or nested, with land use that is no building.
+TEST_F(EscenaSitio, LevelsGiveTheHeightOfOpenStreetMapBuildings)
+{
+    const Fichero& referencia = escenacaja(JUNIO, 0.5);  // the 20 m box
+    double m = LADO_CAJA / 2;
+    Poligono caja1 = {
+        rectangulo(CENTRO_CAJA - m, CENTRO_CAJA - m, CENTRO_CAJA + m, CENTRO_CAJA + m)};
+    Poligono parque = {rectangulo(800, 800, 1200, 900)};
+    const struct {
+        std::string edificio, otro, opciones;
+    } casos[] = {
+        {"{\"building\":\"yes\",\"building:levels\":\"5\"}", "{\"landuse\":\"grass\"}",
+         "--altura-planta 4"},
+        {"{\"building\":\"yes\",\"building:levels\":5}", "{\"building\":\"no\"}",
+         "--altura-planta 4"},
+        {"{\"tags\":{\"building\":\"house\",\"building:levels\":\"5\"}}",
+         "{\"tags\":{\"leisure\":\"park\"}}", "--altura-planta 4"},
+        {"{\"building\":\"yes\",\"building:levels\":\"6\",\"height\":\"20 m\"}",
+         "{\"natural\":\"water\"}", ""},
+        {"{\"building\":\"yes\",\"building:levels\":\"6\"}", "{\"landuse\":\"grass\"}", ""},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        std::string geo = escribe("osm" + std::to_string(n) + ".geojson",
+                                  coleccion({rasgo(c.edificio, {caja1}), rasgo(c.otro, {parque})}));
+        std::string opciones = lugar(JUNIO) + " --tipo 2 --escala 0.5 --edificios " + geo + " " +
+                               c.opciones + " --nombre caja";
+        const Fichero& f = escena(opciones);
+        ASSERT_EQ(f.size(), referencia.size()) << c.edificio;
+        bool igual =
+            std::memcmp(f.data() + O_DATOS, referencia.data() + O_DATOS, f.size() - O_DATOS) == 0;
+        EXPECT_EQ(igual, n < 4) << n << " " << c.edificio << " " << c.opciones;  // 6 x 3 = 18 m
+        n++;
+    }
+}
+
+// An OpenStreetMap XML export, as the map's Export button gives it, against the same box in
+// longitude and latitude as GeoJSON.
+TEST_F(EscenaSitio, OpenStreetMapExportIsReadThroughItsPolygonLayer)
+{
+    double m = LADO_CAJA / 2;
+    std::vector<std::string> esquinas;
+    for (auto [dx, dy] : std::vector<std::pair<double, double>>{{-m, -m}, {m, -m}, {m, m}, {-m, m}})
+        esquinas.push_back(engrados(ESTE_MADRID + dx, NORTE_MADRID + dy));
+    std::string osm = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
+    std::string geo = "[";
+    for (size_t i = 0; i < esquinas.size(); i++) {
+        std::string lon = esquinas[i].substr(0, esquinas[i].find(','));
+        std::string lat = esquinas[i].substr(esquinas[i].find(',') + 1);
+        osm += " <node id='" + std::to_string(i + 1) + "' version='1' lat='" + lat + "' lon='" +
+               lon + "'/>\n";
+        geo += (i ? ",[" : "[") + esquinas[i] + "]";
+    }
+    geo += ",[" + esquinas[0] + "]]";
+    osm += " <way id='10' version='1'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='4'/>"
+           "<nd ref='1'/><tag k='building' v='yes'/><tag k='building:levels' v='5'/></way>\n"
+           " <way id='11' version='1'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='1'/>"
+           "<tag k='landuse' v='grass'/></way>\n</osm>\n";
+    std::string xml = escribe("export.osm", osm);
+    std::string json = escribe("export.geojson",
+                               "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":"
+                               "\"Feature\",\"properties\":{\"height\":20},\"geometry\":{\"type\":"
+                               "\"Polygon\",\"coordinates\":[" +
+                                   geo + "]}}]}");
+    std::string comun = std::string(JUNIO_MADRID) + " --nombre caja --escala 0.5 --centro " +
+                        engrados(ESTE_MADRID, NORTE_MADRID) + " --edificios ";
+    const Fichero& dexml = escena(comun + xml + " --altura-planta 4");
+    EXPECT_EQ(dexml, escena(comun + json));
+    EXPECT_EQ(dexml, escena(comun + xml + " --altura-planta 4 --capa multipolygons"));
+    Salida s = ejecuta(comun + xml + " --capa lines " + ruta("no.olu"));
+    EXPECT_EQ(s.codigo, 2) << s.texto;
+    EXPECT_NE(s.texto.find("ningún edificio"), std::string::npos) << s.texto;
+    s = ejecuta(comun + xml + " --capa tejados " + ruta("no.olu"));
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_NE(s.texto.find("no tiene la capa tejados"), std::string::npos) << s.texto;
+}
+
+// A 60 m tower of 20 x 20 m whose centre is 30 m south of the model: at December noon its
+// shadow of H / tan(elevation) runs north into the model, as wide as the tower.
+TEST_F(EscenaSitio, TowerOutsideTheModelThrowsItsShadowIntoIt)
+{
+    const double ALTO_TORRE = 60, SUR = 150 + 30;  // metres south of the centre of the model
+    std::string geo =
+        escribe("torre.geojson",
+                coleccion({rasgo("{\"height\":60}",
+                                 {{rectangulo(990, 1000 - SUR - 10, 1010, 1000 - SUR + 10)}}),
+                           rasgo("{\"height\":3}", {{rectangulo(1150, 1100, 1152, 1102)}})}));
+    std::string comun = lugar(DICIEMBRE) + " --tipo 2 --centro 1000,1000 --edificios " + geo;
+    const Fichero& f = escena(comun);
+    double largo = ALTO_TORRE / std::tan(DICIEMBRE.elevacion * M_PI / 180) - (SUR - 10 - 150);
+    int filas = 0;
+    while (filas < ALTO && sombra(f, DICIEMBRE.mes, ANCHO / 2, ALTO - 1 - filas, HORA_MEDIODIA))
+        filas++;
+    EXPECT_LE(std::fabs(filas - largo / 0.5), 1.0) << filas;
+    int desde = -1, hasta = -1;
+    for (int x = 0; x < ANCHO; x++) {
+        if (!sombra(f, DICIEMBRE.mes, x, ALTO - 5, HORA_MEDIODIA)) continue;
+        if (desde < 0) desde = x;
+        hasta = x;
+    }
+    EXPECT_LE(std::abs(desde - (ANCHO / 2 - 20)), 1);
+    EXPECT_LE(std::abs(hasta - (ANCHO / 2 + 19)), 1);
+    // Without the margin the tower is not there.
+    const Fichero& sinmargen = escena(comun + " --margen 0");
+    EXPECT_FALSE(sombra(sinmargen, DICIEMBRE.mes, ANCHO / 2, ALTO - 1, HORA_MEDIODIA));
+}
+
+// Buildings 2 km apart: --ajusta takes the scale that holds them all; without it the summary
+// says what was left out.
+TEST_F(EscenaSitio, FitTakesTheWholeInputAndTheSummarySaysWhatIsLeftOut)
+{
+    std::vector<std::string> rasgos;
+    for (double x : {0.0, 1000.0, 1990.0})
+        for (double y : {0.0, 790.0})
+            rasgos.push_back(rasgo("{\"height\":9}", {{rectangulo(x, y, x + 10, y + 10)}}));
+    rasgos.push_back(rasgo("{\"height\":9}", {{rectangulo(995, 395, 1005, 405)}}));
+    std::string geo = escribe("lejanos.geojson", coleccion(rasgos));
+    std::string salida = ruta("lejanos.olu");
+    Salida a = ejecuta(lugar(JUNIO) + " --edificios " + geo + " --ajusta " + salida);
+    EXPECT_EQ(a.codigo, 0) << a.texto;
+    EXPECT_NE(a.texto.find(", 2.5 m por píxel, centro 1000.00,400.00"), std::string::npos)
+        << a.texto;
+    EXPECT_EQ(a.texto.find("fuera del modelo"), std::string::npos) << a.texto;
+    Salida b = ejecuta(lugar(JUNIO) + " --edificios " + geo + " " + salida);
+    EXPECT_EQ(b.codigo, 0) << b.texto;
+    EXPECT_NE(b.texto.find("fuera del modelo: 6 de 7 edificios y el 92 % del área"),
+              std::string::npos)
+        << b.texto;
+}
+
+// The map position gdalinfo gives a corner of a raster ("Upper Left", "Lower Right").
+P esquinagdal(const std::string& info, const std::string& esquina)
+{
+    P p = {NAN, NAN};
+    size_t i = info.find(esquina);
+    if (i == std::string::npos) return p;
+    std::sscanf(info.c_str() + info.find('(', i) + 1, "%lf,%lf", &p.x, &p.y);
+    return p;
+}
+
+// The world file and .prj beside the scene describe the model: a picture of the model given
+// them lands where the model lies, in its system.
+TEST_F(EscenaSitio, WorldFileAndPrjDescribeTheModel)
+{
+    std::string geo = escribe("caja.geojson", caja());
+    std::string salida = ruta("mundo.olu");
+    ASSERT_EQ(ejecuta(lugar(JUNIO) + " --edificios " + geo + " --escala 0.5 " + salida).codigo, 0);
+    Fichero wld = lee(ruta("mundo.wld"));
+    EXPECT_EQ(std::string(wld.begin(), wld.end()),
+              "0.5\n0\n0\n-0.5\n800.2500000000\n1149.7500000000\n");
+    // A picture of the model's size beside them, as a user would put one.
+    std::string tif = ruta("mundo.tif"), consistema = ruta("mundo_crs.tif");
+    ASSERT_EQ(std::system(("gdal_create -q -of GTiff -outsize 800 600 -bands 1 " + tif).c_str()),
+              0);
+    std::string info = salidade("gdalinfo " + tif);
+    P arriba = esquinagdal(info, "Upper Left"), abajo = esquinagdal(info, "Lower Right");
+    EXPECT_DOUBLE_EQ(arriba.x, 800) << info;
+    EXPECT_DOUBLE_EQ(arriba.y, 1150) << info;
+    EXPECT_DOUBLE_EQ(abajo.x, 1200) << info;
+    EXPECT_DOUBLE_EQ(abajo.y, 850) << info;
+    ASSERT_EQ(
+        std::system(("gdal_translate -q -a_srs " + ruta("mundo.prj") + " " + tif + " " + consistema)
+                        .c_str()),
+        0);
+    info = salidade("gdalinfo " + consistema);
+    EXPECT_NE(info.find("ETRS89 / UTM zone 30N"), std::string::npos) << info;
+    EXPECT_DOUBLE_EQ(esquinagdal(info, "Upper Left").x, 800) << info;
 }
 
 }  // namespace

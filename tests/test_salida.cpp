@@ -190,8 +190,10 @@ TEST_F(Salidas, SameFileByDeviceAndInodeOrByFolderAndName)
 
 // ---------------------------------------------------------------- the scene maker
 
+// In metres of ETRS89 / UTM 31N: a GeoJSON without "crs" would be longitude and latitude.
 const char* const CAJA =
-    "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\",\"properties\":"
+    "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":"
+    "\"EPSG:25831\"}},\"features\":[{\"type\":\"Feature\",\"properties\":"
     "{\"height\":20},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[990,990],[1010,990],"
     "[1010,1010],[990,1010],[990,990]]]}}]}";
 const char* const LUGAR = " --latitud 41 --longitud 2 --meses 6 --dias 21 ";

@@ -185,6 +185,7 @@ static void rehusavalor(const Herramienta* h, FILE* errores, const Opcion* o, co
 static bool leevalores(const Herramienta* h, const Opcion* o, int argc, char** argv, int* i,
                        FILE* errores)
 {
+    if (!o->queespera) return o->lee("");  // a switch: given or not, no value
     if (*i + 1 >= argc || esopcion(argv[*i + 1])) {
         errordeuso(h, errores, "%s espera %s", o->nombre, o->queespera);
         return false;

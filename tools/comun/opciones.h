@@ -14,7 +14,8 @@ struct Opcion {
     const char* nombre;
     bool (*lee)(const char* valor);  // false: the value is not acceptable
     bool variosvalores;              // takes every following argument that is not an option
-    const char* queespera;           // what the value should be, for the message of a missing one
+    const char* queespera;           // what the value should be, for the message of a missing one;
+                                     // null for a switch, which takes no value (lee gets "")
 };
 
 // One tool's command line: its name, its table and how its usage errors read.

@@ -19,13 +19,13 @@ static std::vector<int32_t> sumaluz;   // light decoded so far per pixel, for th
 
 static void escribe32(std::vector<uint8_t>* f, size_t ofs, uint32_t v)
 {
-    for (int32_t i = 0; i < 4; i++) (*f)[ofs + i] = (uint8_t)(v >> (8 * i));
+    for (int32_t i = 0; i < 4; i++) (*f)[ofs + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 static uint32_t lee32(const std::vector<uint8_t>* f, size_t ofs)
 {
     uint32_t v = 0;
-    for (int32_t i = 0; i < 4; i++) v |= (uint32_t)(*f)[ofs + i] << (8 * i);
+    for (int32_t i = 0; i < 4; i++) v |= static_cast<uint32_t>((*f)[ofs + i]) << (8 * i);
     return v;
 }
 
@@ -33,34 +33,35 @@ static void escribecabecera(const Opciones* op, std::vector<uint8_t>* f)
 {
     f->assign(OFS_DATOS, 0);
     (*f)[0] = FIRMA_ESCENA;
-    escribe32(f, OFS_TIPO, (uint32_t)op->tipo);
-    escribe32(f, OFS_UMBRAL, (uint32_t)op->umbral);
-    escribe32(f, OFS_DIAREF, (uint32_t)op->diaref);
+    escribe32(f, OFS_TIPO, static_cast<uint32_t>(op->tipo));
+    escribe32(f, OFS_UMBRAL, static_cast<uint32_t>(op->umbral));
+    escribe32(f, OFS_DIAREF, static_cast<uint32_t>(op->diaref));
     for (int32_t m = 0; m < MESES; m++) {
         for (int32_t d = 0; d < DIAS; d++) {
-            size_t celda = 4 * (size_t)(DIAS * m + d);
-            escribe32(f, OFS_CUADROSDIA + celda, (uint32_t)diacuadros[m][d]);
-            escribe32(f, OFS_ORTO + celda, (uint32_t)diaorto[m][d]);
-            escribe32(f, OFS_LUZ + celda, (uint32_t)dialuz[m][d]);
+            size_t celda = 4 * static_cast<size_t>(DIAS * m + d);
+            escribe32(f, OFS_CUADROSDIA + celda, static_cast<uint32_t>(diacuadros[m][d]));
+            escribe32(f, OFS_ORTO + celda, static_cast<uint32_t>(diaorto[m][d]));
+            escribe32(f, OFS_LUZ + celda, static_cast<uint32_t>(dialuz[m][d]));
         }
-        escribe32(f, OFS_CUADROSMES + 4 * m, (uint32_t)mescuadros[m]);
+        escribe32(f, OFS_CUADROSMES + 4 * m, static_cast<uint32_t>(mescuadros[m]));
     }
     std::memcpy(f->data() + OFS_NOMBRE, op->nombre, std::strlen(op->nombre));
     for (int32_t y = 0; y < ALTO; y++)
-        std::memcpy(f->data() + OFS_IMAGEN + (size_t)(ALTO - 1 - y) * ANCHO, plano[y], ANCHO);
+        std::memcpy(f->data() + OFS_IMAGEN + static_cast<size_t>(ALTO - 1 - y) * ANCHO, plano[y],
+                    ANCHO);
 }
 
 static void codificarun(uint32_t largo, uint8_t valor)
 {
     if (largo <= RUN_CORTO) {
-        destino->push_back((uint8_t)(LARGO_1 | largo));
+        destino->push_back(static_cast<uint8_t>(LARGO_1 | largo));
     } else if (largo <= RUN_MEDIO) {
-        destino->push_back((uint8_t)(LARGO_2 | (largo >> 8)));
-        destino->push_back((uint8_t)largo);
+        destino->push_back(static_cast<uint8_t>(LARGO_2 | (largo >> 8)));
+        destino->push_back(static_cast<uint8_t>(largo));
     } else {
-        destino->push_back((uint8_t)(LARGO_3 | (largo >> 16)));
-        destino->push_back((uint8_t)(largo >> 8));
-        destino->push_back((uint8_t)largo);
+        destino->push_back(static_cast<uint8_t>(LARGO_3 | (largo >> 16)));
+        destino->push_back(static_cast<uint8_t>(largo >> 8));
+        destino->push_back(static_cast<uint8_t>(largo));
     }
     destino->push_back(valor);
 }
@@ -83,8 +84,8 @@ static void acumulamapa(int32_t mes, int32_t hora, int32_t umbral, const uint8_t
     uint32_t bit = 1u << (hora - 1);
     for (int32_t k = 0; k < PIXELES; k++) {
         int32_t y = ALTO - 1 - k / ANCHO, x = k % ANCHO;
-        uint32_t* palabra = &mapa[((size_t)mes * ALTO + y) * ANCHO + x];
-        int32_t* suma = &sumaluz[(size_t)y * ANCHO + x];
+        uint32_t* palabra = &mapa[(static_cast<size_t>(mes) * ALTO + y) * ANCHO + x];
+        int32_t* suma = &sumaluz[static_cast<size_t>(y) * ANCHO + x];
         if (*suma == 0 && luz[k] == LUZ_FONDO) *palabra |= BIT_FONDO_MAPA;
         *suma += luz[k];
         if (luz[k] <= umbral) *palabra |= bit;
@@ -100,13 +101,14 @@ static void recorrecuadros(const Opciones* op, size_t indice)
         for (int32_t d = 0; d < DIAS; d++) {
             for (int32_t c = 0; c < diacuadros[m][d]; c++) {
                 int32_t hora = diaorto[m][d] + c;
-                Sol sol = calculasol(ANIO_ESCENA, m + 1, d + 1, hora, &op->lugar);
-                calculacuadro(&sol, op->umbral, luz);
+                Hora h;
+                calculahora(op->anio, m + 1, d + 1, hora, &op->lugar, &h);
+                cuadrohora(&h, op, luz);
                 if (op->tipo == TIPO_MAPA) {
                     acumulamapa(m, hora, op->umbral, luz);
                     continue;
                 }
-                escribe32(destino, indice + 4 * entrada++, (uint32_t)destino->size());
+                escribe32(destino, indice + 4 * entrada++, static_cast<uint32_t>(destino->size()));
                 codificacuadro(luz);
             }
         }
@@ -123,12 +125,13 @@ static void agregamapa()
 void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
 {
     llenacalendario(op);
+    olvidasombras();
     escribecabecera(op, fichero);
     destino = fichero;
     size_t cuadros = 0;
-    for (int32_t m = 0; m < MESES; m++) cuadros += (size_t)mescuadros[m];
+    for (int32_t m = 0; m < MESES; m++) cuadros += static_cast<size_t>(mescuadros[m]);
     if (op->tipo == TIPO_MAPA) {
-        mapa.assign((size_t)MESES * PIXELES, 0);
+        mapa.assign(static_cast<size_t>(MESES) * PIXELES, 0);
         sumaluz.assign(PIXELES, 0);
         recorrecuadros(op, 0);
         agregamapa();
@@ -136,7 +139,7 @@ void componefichero(const Opciones* op, std::vector<uint8_t>* fichero)
         fichero->resize(OFS_DATOS + 4 * cuadros);
         recorrecuadros(op, OFS_DATOS);
     }
-    escribe32(fichero, OFS_TAMANO, (uint32_t)fichero->size());
+    escribe32(fichero, OFS_TAMANO, static_cast<uint32_t>(fichero->size()));
 }
 
 static size_t primercuadro(const std::vector<uint8_t>* f)
@@ -154,7 +157,7 @@ static bool rompefirma(std::vector<uint8_t>* f, int32_t)
 
 static bool rompetamano(std::vector<uint8_t>* f, int32_t)
 {
-    escribe32(f, OFS_TAMANO, (uint32_t)f->size() + 1);
+    escribe32(f, OFS_TAMANO, static_cast<uint32_t>(f->size()) + 1);
     return true;
 }
 
@@ -188,9 +191,9 @@ static bool rompelongitudcero(std::vector<uint8_t>* f, int32_t)
 
 static bool trunca(std::vector<uint8_t>* f, int32_t largo)
 {
-    if (largo <= OFS_TIPO || (size_t)largo > f->size()) return false;
-    f->resize((size_t)largo);
-    escribe32(f, OFS_TAMANO, (uint32_t)largo);
+    if (largo <= OFS_TIPO || static_cast<size_t>(largo) > f->size()) return false;
+    f->resize(static_cast<size_t>(largo));
+    escribe32(f, OFS_TAMANO, static_cast<uint32_t>(largo));
     return true;
 }
 
@@ -199,7 +202,7 @@ static bool rompeindice(std::vector<uint8_t>* f, int32_t)
     size_t cuadros = 0;
     for (int32_t m = 0; m < MESES; m++) cuadros += lee32(f, OFS_CUADROSMES + 4 * m);
     if (cuadros == 0) return false;
-    uint32_t largo = (uint32_t)f->size();
+    uint32_t largo = static_cast<uint32_t>(f->size());
     for (size_t e = 0; e < cuadros; e++)
         escribe32(f, OFS_DATOS + 4 * e, lee32(f, OFS_DATOS + 4 * e) + largo);
     return true;
@@ -228,7 +231,7 @@ static_assert(sizeof(rotos) / sizeof(rotos[0]) == 8, "one entry per kind of brok
 int32_t buscaroto(const char* nombre)
 {
     const char* dospuntos = std::strchr(nombre, ':');
-    size_t largo = dospuntos ? (size_t)(dospuntos - nombre) : std::strlen(nombre);
+    size_t largo = dospuntos ? static_cast<size_t>(dospuntos - nombre) : std::strlen(nombre);
     for (int32_t i = 0; i < ROTOS; i++)
         if (std::strlen(rotos[i].nombre) == largo &&
             std::strncmp(rotos[i].nombre, nombre, largo) == 0 &&

@@ -1,5 +1,6 @@
 // ombralumina-escena: makes a ".olu" scene of a synthetic district or of a real site (or a
-// broken one for the loader's tests), or prints the sun of one date with --sol.
+// broken one for the loader's tests), the GeoTIFF of one exact day with --minutos, or prints
+// the sun of one date with --sol.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,16 +62,28 @@ static bool guardafichero(const char* nombre, const std::vector<uint8_t>* ficher
     return false;
 }
 
-// The scene must not take the place of the model it is made from.
+// The scene and the day's GeoTIFF must not take the place of the model they are made from.
 static bool salidaesentrada(const Opciones* op)
 {
-    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios})
-        if (entrada && mismoarchivo(entrada, op->salida)) {
-            std::fprintf(stderr, "%s: la escena %s es el archivo de entrada %s\n", PROGRAMA,
-                         op->salida, entrada);
+    for (const char* entrada : {op->ficheroalturas, op->ficheroedificios, op->ficherosuelo}) {
+        for (const char* hecho : {op->salida, op->ficherominutos}) {
+            if (!entrada || !hecho || !mismoarchivo(entrada, hecho)) continue;
+            std::fprintf(stderr, "%s: la salida %s es el archivo de entrada %s\n", PROGRAMA, hecho,
+                         entrada);
             return true;
         }
+    }
+    if (op->salida && op->ficherominutos && mismoarchivo(op->salida, op->ficherominutos)) {
+        std::fprintf(stderr, "%s: la escena y --minutos son el mismo archivo: %s\n", PROGRAMA,
+                     op->salida);
+        return true;
+    }
     return false;
+}
+
+static bool essitio(const Opciones* op)
+{
+    return op->ficheroalturas || op->ficheroedificios || op->ficherosuelo;
 }
 
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
@@ -81,24 +94,43 @@ static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
         cuadros += mescuadros[m];
         for (int32_t d = 0; d < DIAS; d++) dias += diacuadros[m][d] > 0;
     }
-    bool real = op->ficheroalturas || op->ficheroedificios;
+    bool real = essitio(op);
     std::printf("%s: tipo %d, %d meses, %d días, %d cuadros, %zu bytes%s%s\n", op->salida, op->tipo,
                 meses, dias, cuadros, fichero->size(), real ? resumensitio : "",
                 op->roto >= 0 ? " (dañado a propósito)" : "");
 }
 
 // The model the scene shows; false when a real site's input is refused (its message printed).
-static bool construye(const Opciones* op)
+static bool construye(Opciones* op)
 {
-    if (op->ficheroalturas || op->ficheroedificios) return construyesitio(op);
+    if (essitio(op)) return construyesitio(op);
     construyemodelo(op->semilla);
     return true;
+}
+
+static bool diaescrito;  // this run wrote the exact day's GeoTIFF
+
+// The exact day's GeoTIFF, when asked for; false, with its message, when it cannot be written.
+static bool guardadia(const Opciones* op)
+{
+    if (!op->ficherominutos) return true;
+    errno = 0;
+    diaescrito = guardaminutos(op, essitio(op));
+    if (diaescrito) return true;
+    fallaescritura(op->ficherominutos, nullptr);
+    return false;
 }
 
 // The model, the file and its writing; the exit code.
 static int construyeyguarda()
 {
     if (!construye(&opciones)) return EXIT_USO;
+    if (!guardadia(&opciones)) return EXIT_ESCRITURA;
+    if (!opciones.salida) {
+        std::printf("%s: %04d-%02d-%02d, cada %d minutos\n", opciones.ficherominutos,
+                    opciones.fechaanio, opciones.fechames, opciones.fechadia, opciones.paso);
+        return 0;
+    }
     std::vector<uint8_t> fichero;
     componefichero(&opciones, &fichero);
     if (opciones.roto >= 0 && !rompefichero(opciones.roto, opciones.parametroroto, &fichero)) {
@@ -107,6 +139,12 @@ static int construyeyguarda()
         return EXIT_USO;
     }
     if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
+    // The georeference goes with the scene or not at all.
+    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
+        fallaescritura(opciones.salida, "su georreferencia");
+        std::remove(opciones.salida);
+        return EXIT_ESCRITURA;
+    }
     resume(&opciones, &fichero);
     return 0;
 }
@@ -125,10 +163,14 @@ int main(int argc, char** argv)
         std::printf("ombralumina-escena %s\n", OMBRA_VERSION);
         return 0;
     }
+    if (!preparareloj(&opciones.lugar)) return EXIT_USO;
     if (opciones.consol) return imprimesol(&opciones);
     if (salidaesentrada(&opciones)) return EXIT_USO;
-    if (!abreescena(opciones.salida)) return EXIT_ESCRITURA;
+    if (opciones.salida && !abreescena(opciones.salida)) return EXIT_ESCRITURA;
     int codigo = construyeyguarda();
-    if (codigo != 0) descartasalida(&salida);
+    if (codigo != 0) {
+        if (opciones.salida) descartasalida(&salida);
+        if (diaescrito) std::remove(opciones.ficherominutos);
+    }
     return codigo;
 }

@@ -41,7 +41,7 @@ static uint32_t aleatorio()
 
 static int32_t entre(int32_t menor, int32_t mayor)
 {
-    return menor + (int32_t)(aleatorio() % (uint32_t)(mayor - menor + 1));
+    return menor + static_cast<int32_t>(aleatorio() % static_cast<uint32_t>(mayor - menor + 1));
 }
 
 static void siembra(uint32_t semilla)
@@ -128,13 +128,13 @@ static bool levantaedificio(const Rect* lote, double altura, bool dosaguas)
     for (int32_t y = r->y0; y < r->y1; y++) {
         for (int32_t x = r->x0; x < r->x1; x++) {
             clases[y][x] = CLASE_TEJADO;
-            alturas[y][x] = (float)altura;
+            alturas[y][x] = static_cast<float>(altura);
             facetas[y][x] = FACETA_PLANA;
             if (!dosaguas) continue;
             int32_t antes = cumbrerax ? y - r->y0 : x - r->x0;
             int32_t despues = cumbrerax ? r->y1 - 1 - y : r->x1 - 1 - x;
             int32_t borde = antes < despues ? antes : despues;
-            alturas[y][x] = (float)(altura + subida * borde);
+            alturas[y][x] = static_cast<float>(altura + subida * borde);
             if (antes < despues) facetas[y][x] = cumbrerax ? FACETA_NORTE : FACETA_OESTE;
             if (antes > despues) facetas[y][x] = cumbrerax ? FACETA_SUR : FACETA_ESTE;
         }
@@ -308,11 +308,12 @@ static void pintaplano()
             int32_t gris = grisclase[c];
             if (c == CLASE_SUELO || c == CLASE_PATIO) gris += entre(-RUIDO_SUELO, RUIDO_SUELO) / 2;
             if (c == CLASE_TEJADO) {
-                gris += (int32_t)(alturas[y][x] * GRIS_METRO) + grisfaceta[facetas[y][x]];
+                gris +=
+                    static_cast<int32_t>(alturas[y][x] * GRIS_METRO) + grisfaceta[facetas[y][x]];
                 if (gris > GRIS_TECHO) gris = GRIS_TECHO;
                 if (esarista(x, y)) gris -= TRAZO_ARISTA;
             }
-            plano[y][x] = (uint8_t)gris;
+            plano[y][x] = static_cast<uint8_t>(gris);
         }
     }
 }
@@ -325,4 +326,5 @@ void construyemodelo(uint32_t semilla)
     pintasuelo();
     levantabarrio();
     pintaplano();
+    entornodelmodelo();
 }

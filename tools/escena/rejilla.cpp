@@ -1,14 +1,30 @@
-// ESRI ASCII grid of heights (what GDAL writes with -of AAIGrid): the head with its size,
-// corner, cell size and NODATA, then the rows from the north, read one at a time so that a
-// grid far larger than the model needs only one row of memory.
+// The checks GDAL's ESRI ASCII reader leaves out: it takes a word that is no number, a short
+// last row or data after the last row as zeros. Here the head and every cell are walked once,
+// in blocks, before GDAL reads the grid, so that a malformed grid is refused, not guessed at.
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <strings.h>
 
 #include "tools/escena/sitio.h"
+
+enum : int32_t { LARGO_PALABRA = 64 };  // longest number or key of a grid, with its NUL
+
+// An ESRI ASCII grid being walked: its head, then its cells row by row from the north.
+struct Rejilla {
+    const char* nombre;
+    FILE* f;
+    int64_t columnas, filas;
+    double dx, dy;  // cell size
+    bool connodata;
+    double nodata;
+    char pendiente[LARGO_PALABRA];  // a word read ahead while looking for the end of the head
+    bool hapendiente;
+    char bufer[1 << 16];  // the file is read in blocks and cut into words here
+    size_t posicion, lleno;
+};
 
 static const int64_t LADO_MAXIMO = 10000000;  // most columns or rows of a grid
 
@@ -41,7 +57,7 @@ static bool siguientepalabra(Rejilla* r, char* palabra, bool* larga)
             if (r->lleno == 0) break;
         }
         char c = r->bufer[r->posicion++];
-        if (std::isspace((unsigned char)c)) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
             if (n > 0) break;
             continue;
         }
@@ -74,20 +90,18 @@ static bool leeentera(const Rejilla* r, const double* valor, int32_t clave, int6
     double v = valor[clave];
     if (!(v >= 1 && v <= LADO_MAXIMO) || v != std::floor(v))
         return rechazaentrada(r->nombre, "%s no válido: %g", claves[clave], v);
-    *n = (int64_t)v;
+    *n = static_cast<int64_t>(v);
     return true;
 }
 
 // One of two keys that say the same edge: the corner, or the centre of the corner cell.
-static bool leeesquina(const Rejilla* r, const double* valor, const bool* visto, int32_t esquina,
-                       double celda, double* borde)
+static bool leeesquina(const Rejilla* r, const double* valor, const bool* visto, int32_t esquina)
 {
     int32_t centro = esquina + 1;
     if (visto[esquina] == visto[centro])
         return rechazaentrada(r->nombre, "la cabecera necesita %s o %s", claves[esquina],
                               claves[centro]);
-    *borde = visto[esquina] ? valor[esquina] : valor[centro] - celda / 2;
-    if (!std::isfinite(*borde))
+    if (!std::isfinite(valor[visto[esquina] ? esquina : centro]))
         return rechazaentrada(r->nombre, "%s no válido", claves[visto[esquina] ? esquina : centro]);
     return true;
 }
@@ -126,62 +140,14 @@ static bool leecabecera(Rejilla* r)
     if (larga) return rechazaentrada(r->nombre, "palabra demasiado larga");
     for (int32_t k : {CLAVE_NCOLS, CLAVE_NROWS})
         if (!visto[k]) return rechazaentrada(r->nombre, "falta %s en la cabecera", claves[k]);
-    double sur = 0;
     if (!leeentera(r, valor, CLAVE_NCOLS, &r->columnas) ||
         !leeentera(r, valor, CLAVE_NROWS, &r->filas) || !leetamanocelda(r, valor, visto) ||
-        !leeesquina(r, valor, visto, CLAVE_XLLCORNER, r->dx, &r->oeste) ||
-        !leeesquina(r, valor, visto, CLAVE_YLLCORNER, r->dy, &sur))
+        !leeesquina(r, valor, visto, CLAVE_XLLCORNER) ||
+        !leeesquina(r, valor, visto, CLAVE_YLLCORNER))
         return false;
-    r->norte = sur + (double)r->filas * r->dy;
     r->connodata = visto[CLAVE_NODATA];
     r->nodata = valor[CLAVE_NODATA];
     return true;
-}
-
-// The coordinate system GDAL writes beside the grid (NAME.prj): a geographic one gives the
-// cells in degrees, which the shadows cannot use.
-static bool compruebaprj(const char* nombre)
-{
-    std::string prj = nombre;
-    size_t punto = prj.find_last_of('.'), barra = prj.find_last_of('/');
-    if (punto != std::string::npos && (barra == std::string::npos || punto > barra))
-        prj.resize(punto);
-    prj += ".prj";
-    FILE* f = std::fopen(prj.c_str(), "rb");
-    if (!f) return true;
-    char texto[256] = {0};
-    size_t n = std::fread(texto, 1, sizeof(texto) - 1, f);
-    std::fclose(f);
-    std::string mayus;
-    for (size_t i = 0; i < n; i++)
-        if (!std::isspace((unsigned char)texto[i]) || !mayus.empty())
-            mayus += (char)std::toupper((unsigned char)texto[i]);
-    std::string primera =
-        mayus.substr(0, mayus.find('\n'));  // old Arc/Info: "Projection GEOGRAPHIC"
-    bool grados =
-        mayus.rfind("GEOG", 0) == 0 || mayus.rfind("GEOD", 0) == 0 ||
-        mayus.rfind("GEOCCS", 0) == 0 ||
-        (primera.rfind("PROJECTION", 0) == 0 && primera.find("GEOGRAPHIC") != std::string::npos);
-    if (grados)
-        return rechazaentrada(nombre,
-                              "su sistema de coordenadas (%s) es geográfico, en grados; "
-                              "hace falta uno proyectado en metros",
-                              prj.c_str());
-    return true;
-}
-
-bool abrerejilla(const char* nombre, Rejilla* r)
-{
-    r->nombre = nombre;
-    r->posicion = r->lleno = 0;
-    r->filasleidas = 0;
-    r->hapendiente = false;
-    r->f = std::fopen(nombre, "rb");
-    if (!r->f) return rechazaentrada(nombre, "no se puede abrir");
-    if (leecabecera(r) && compruebaprj(nombre)) return true;
-    std::fclose(r->f);
-    r->f = nullptr;
-    return false;
 }
 
 static bool esnodata(const Rejilla* r, double v)
@@ -190,11 +156,11 @@ static bool esnodata(const Rejilla* r, double v)
     return std::isnan(r->nodata) ? std::isnan(v) : v == r->nodata;
 }
 
-bool leefilarejilla(Rejilla* r, float* valores, uint8_t* validas)
+// One row, west to east. A cell that no float holds (1e39) is no height either.
+static bool compruebafila(Rejilla* r, int64_t fila)
 {
     char palabra[LARGO_PALABRA];
     bool larga = false;
-    int64_t fila = ++r->filasleidas;
     for (int64_t c = 0; c < r->columnas; c++) {
         bool hay = r->hapendiente || siguientepalabra(r, palabra, &larga);
         if (r->hapendiente) std::strcpy(palabra, r->pendiente);
@@ -202,33 +168,33 @@ bool leefilarejilla(Rejilla* r, float* valores, uint8_t* validas)
         if (!hay)
             return rechazaentrada(r->nombre, "%s en la fila %lld, columna %lld",
                                   larga ? "palabra demasiado larga" : "faltan celdas: acaba",
-                                  (long long)fila, (long long)c + 1);
+                                  static_cast<long long>(fila), static_cast<long long>(c) + 1);
         double v;
         bool numero = leenumero(palabra, &v);
-        validas[c] = !esnodata(r, v);
-        if (!numero || (validas[c] && !std::isfinite(v)))
+        if (!numero || (!esnodata(r, v) && !(std::fabs(v) <= FLT_MAX)))
             return rechazaentrada(r->nombre, "celda no válida en la fila %lld, columna %lld: %s",
-                                  (long long)fila, (long long)c + 1, palabra);
-        valores[c] = validas[c] ? (float)v : 0.0f;
+                                  static_cast<long long>(fila), static_cast<long long>(c) + 1,
+                                  palabra);
     }
     return true;
 }
 
-bool cierrarejilla(Rejilla* r)
+bool compruebarejilla(const char* nombre)
 {
+    static Rejilla rejilla;
+    Rejilla* r = &rejilla;
+    r->nombre = nombre;
+    r->posicion = r->lleno = 0;
+    r->hapendiente = false;
+    r->f = std::fopen(nombre, "rb");
+    if (!r->f) return rechazaentrada(nombre, "no se puede abrir");
+    bool bien = leecabecera(r);
+    for (int64_t fila = 1; bien && fila <= r->filas; fila++) bien = compruebafila(r, fila);
     char palabra[LARGO_PALABRA];
     bool larga;
-    bool sobra = r->hapendiente || siguientepalabra(r, palabra, &larga) || larga;
+    if (bien && (r->hapendiente || siguientepalabra(r, palabra, &larga) || larga))
+        bien = rechazaentrada(r->nombre, "sobran datos tras las %lld filas que dice nrows",
+                              static_cast<long long>(r->filas));
     std::fclose(r->f);
-    r->f = nullptr;
-    if (sobra)
-        return rechazaentrada(r->nombre, "sobran datos tras las %lld filas que dice nrows",
-                              (long long)r->filas);
-    return true;
-}
-
-void sueltarejilla(Rejilla* r)
-{
-    if (r->f) std::fclose(r->f);
-    r->f = nullptr;
+    return bien;
 }

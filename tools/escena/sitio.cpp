@@ -1,274 +1,271 @@
-// A real site as the model: the surface model sampled at the pixel centres by the nearest
-// cell, the footprints filled even-odd at the pixel centres and raised on the ground, and a
-// grey plan drawn from the heights. North is up; what no input covers is outside.
+// A real site as the model: the inputs read, the system the model is drawn in, the frame of
+// the 800 x 600 window and the margin of neighbours whose shadows can reach it, the surface
+// and the footprints laid over that whole ground, and the summary of what was left out.
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
-#include <vector>
+
+#include <cpl_conv.h>
 
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
-static const double ESCALA_HUELLAS = 0.5;   // metres per pixel with footprints alone
-static const int32_t GRIS_FUERA = 246;      // plan grey of the outside, as in the district
-static const int32_t GRIS_BAJO = 112;       // plan grey of the lowest surface
-static const int32_t GRIS_ALTO = 232;       // plan grey of the highest surface
-static const double RANGO_MINIMO = 20.0;    // metres the grey ramp spans at least
-static const double PENDIENTE_MURO = 1.73;  // tan 60 degrees: a steeper drop is a wall's edge
-static const int32_t TRAZO_MURO = 40;       // darkening of the top of a wall
+static const double ESCALA_HUELLAS = 0.5;       // metres per pixel with footprints alone
+static const double MARGEN_DEFECTO = 300.0;     // metres of neighbours read at most, by default
+static const double ELEVACION_MINIMA = 0.5;     // degrees: a lower sun's shadow is the margin's
+static const double AREA_DESPRECIABLE = 0.005;  // share of the input's area not worth a word
 
-char resumensitio[256];
+char resumensitio[512];
 
-// A run of pixels of one footprint on one row: desde <= x < hasta.
-struct Tramo {
-    int32_t y, desde, hasta, elemento;
-};
+static Relieve relieve, suelo;       // --alturas and --suelo
+static Huellas huellas;              // --edificios
+static OGRSpatialReference sistema;  // the model's coordinate system, empty if unknown
+static Marco marco;                  // where the model lies
+static float terreno[ALTO_ENTORNO][ANCHO_ENTORNO];  // --suelo's ground over the same cells
 
-static double oestemodelo, nortemodelo;  // outer west and north edges of the model picture
-
-bool rechazaentrada(const char* fichero, const char* formato, ...)
+// The first input with a coordinate system gives the site's; its centre picks the UTM zone.
+static bool eligesistemasitio(const Opciones* op, const OGRSpatialReference** entrada)
 {
-    std::fprintf(stderr, "ombralumina-escena: %s: ", fichero);
-    va_list lista;
-    va_start(lista, formato);
-    std::vfprintf(stderr, formato, lista);
-    va_end(lista);
-    std::fputc('\n', stderr);
-    return false;
+    const Relieve* rs[] = {op->ficheroalturas ? &relieve : nullptr,
+                           op->ficherosuelo ? &suelo : nullptr};
+    for (const Relieve* r : rs) {
+        if (!r || r->sistema.IsEmpty()) continue;
+        *entrada = &r->sistema;
+        double x = r->transformada[0] + r->columnas / 2.0 * r->transformada[1];
+        double y = r->transformada[3] + r->filas / 2.0 * r->transformada[5];
+        if (op->concentro) x = op->centrox, y = op->centroy;
+        return eligesistema(r->nombre, &r->sistema, x, y, &sistema);
+    }
+    if (op->ficheroedificios && !huellas.sistema.IsEmpty()) {
+        *entrada = &huellas.sistema;
+        double x = (huellas.oeste + huellas.este) / 2, y = (huellas.sur + huellas.norte) / 2;
+        if (op->concentro) x = op->centrox, y = op->centroy;
+        return eligesistema(op->ficheroedificios, &huellas.sistema, x, y, &sistema);
+    }
+    *entrada = nullptr;
+    sistema.Clear();
+    return true;
 }
 
-static double centropixelx(int32_t x) { return oestemodelo + (x + 0.5) * metrospixel; }
-
-static double centropixely(int32_t y) { return nortemodelo - (y + 0.5) * metrospixel; }
-
-// Index of the cell of a coordinate along one axis, -1 when off the grid.
-static int64_t celdade(double distancia, double celda, int64_t celdas)
+// The inputs' extent in the model's coordinates, and the scale of the raster's cells.
+static void extension(const Opciones* op, double* e, double* celda)
 {
-    double i = std::floor(distancia / celda);
-    return i >= 0 && i < (double)celdas ? (int64_t)i : -1;
-}
-
-static void vaciamodelo(uint8_t clase)
-{
-    for (int32_t y = 0; y < ALTO; y++) {
-        for (int32_t x = 0; x < ANCHO; x++) {
-            clases[y][x] = clase;
-            alturas[y][x] = 0.0f;
-            facetas[y][x] = FACETA_PLANA;
-        }
+    e[0] = e[1] = HUGE_VAL;
+    e[2] = e[3] = -HUGE_VAL;
+    *celda = 0;
+    const Relieve* rs[] = {op->ficheroalturas ? &relieve : nullptr,
+                           op->ficherosuelo ? &suelo : nullptr};
+    for (const Relieve* r : rs) {
+        if (!r) continue;
+        double o, s, es, n;
+        extensionrelieve(r, &sistema, &o, &s, &es, &n);
+        e[0] = std::fmin(e[0], o), e[1] = std::fmin(e[1], s);
+        e[2] = std::fmax(e[2], es), e[3] = std::fmax(e[3], n);
+        if (*celda == 0) *celda = std::fmin((es - o) / r->columnas, (n - s) / r->filas);
+    }
+    if (op->ficheroedificios) {
+        e[0] = std::fmin(e[0], huellas.oeste), e[1] = std::fmin(e[1], huellas.sur);
+        e[2] = std::fmax(e[2], huellas.este), e[3] = std::fmax(e[3], huellas.norte);
     }
 }
 
-// The grid's rows in file order, each copied to the pixel rows whose centres fall in it.
-static bool cargarejilla(Rejilla* r, int32_t* celdas)
+// Scale and centre: the options, else the fit of the whole input (--ajusta), else the
+// raster's cell size and centre, else 0.5 m and the centre of the footprints.
+static bool enmarca(const Opciones* op, const OGRSpatialReference* entrada, double* e)
 {
-    static int64_t columnade[ANCHO];
-    static int64_t filade[ALTO];
-    for (int32_t x = 0; x < ANCHO; x++)
-        columnade[x] = celdade(centropixelx(x) - r->oeste, r->dx, r->columnas);
-    for (int32_t y = 0; y < ALTO; y++)
-        filade[y] = celdade(r->norte - centropixely(y), r->dy, r->filas);
-    std::vector<float> valores((size_t)r->columnas);
-    std::vector<uint8_t> validas((size_t)r->columnas);
-    int32_t y = 0;
-    while (y < ALTO && filade[y] < 0)  // the rows north of the grid
-        y++;
-    *celdas = 0;
-    for (int64_t fila = 0; fila < r->filas; fila++) {
-        if (!leefilarejilla(r, valores.data(), validas.data())) {
-            sueltarejilla(r);
-            return false;
-        }
-        while (y < ALTO && filade[y] >= 0 && filade[y] < fila) y++;
-        for (int32_t yy = y; yy < ALTO && filade[yy] == fila; yy++) {
-            for (int32_t x = 0; x < ANCHO; x++) {
-                int64_t c = columnade[x];
-                if (c < 0 || !validas[(size_t)c]) continue;
-                clases[yy][x] = CLASE_SUELO;
-                alturas[yy][x] = valores[(size_t)c];
-                (*celdas)++;
-            }
-        }
-    }
-    return cierrarejilla(r);
-}
-
-// Column where a pixel row's centre line crosses the edges of a polygon, as picture x units.
-static void cruces(const Poligono* p, double yc, std::vector<double>* xs)
-{
-    xs->clear();
-    for (const std::vector<Punto>& anillo : p->anillos) {
-        for (size_t i = 0; i + 1 < anillo.size(); i++) {
-            const Punto& a = anillo[i];
-            const Punto& b = anillo[i + 1];
-            if ((a.y > yc) == (b.y > yc)) continue;
-            double x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
-            xs->push_back((x - oestemodelo) / metrospixel);
-        }
-    }
-    std::sort(xs->begin(), xs->end());
-}
-
-static int32_t acotapixel(double u, int32_t tope)
-{
-    return u <= 0 ? 0 : (u >= tope ? tope : (int32_t)u);
-}
-
-// Even-odd fill: a pixel is inside when its centre lies between an odd crossing and the next.
-static void rellenapoligono(const Poligono* p, std::vector<Tramo>* tramos)
-{
-    double sur = HUGE_VAL, norte = -HUGE_VAL;
-    for (const Punto& q : p->anillos[0]) {
-        sur = std::fmin(sur, q.y);
-        norte = std::fmax(norte, q.y);
-    }
-    int32_t y0 = acotapixel(std::ceil((nortemodelo - norte) / metrospixel - 0.5), ALTO);
-    int32_t y1 = acotapixel(std::floor((nortemodelo - sur) / metrospixel - 0.5) + 1, ALTO);
-    std::vector<double> xs;
-    for (int32_t y = y0; y < y1; y++) {
-        cruces(p, centropixely(y), &xs);
-        for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-            int32_t desde = acotapixel(std::ceil(xs[k] - 0.5), ANCHO);
-            int32_t hasta = acotapixel(std::ceil(xs[k + 1] - 0.5), ANCHO);
-            if (desde < hasta) tramos->push_back({y, desde, hasta, p->elemento});
-        }
-    }
-}
-
-// Every footprint stands on the lowest ground under it; where footprints overlap the taller
-// one wins. Returns the number of pixels raised.
-static int32_t levantahuellas(const Huellas* h)
-{
-    std::vector<Tramo> tramos;
-    for (const Poligono& p : h->poligonos) rellenapoligono(&p, &tramos);
-    std::vector<double> base(h->alturas.size(), HUGE_VAL);
-    for (const Tramo& t : tramos)
-        for (int32_t x = t.desde; x < t.hasta; x++)
-            if (clases[t.y][x] != CLASE_FUERA)
-                base[(size_t)t.elemento] = std::fmin(base[(size_t)t.elemento], alturas[t.y][x]);
-    static uint8_t levantado[ALTO][ANCHO];
-    std::memset(levantado, 0, sizeof(levantado));
-    int32_t pixeles = 0;
-    for (const Tramo& t : tramos) {
-        float tejado = (float)(base[(size_t)t.elemento] + h->alturas[(size_t)t.elemento]);
-        for (int32_t x = t.desde; x < t.hasta; x++) {
-            if (clases[t.y][x] == CLASE_FUERA) continue;
-            if (levantado[t.y][x] && alturas[t.y][x] >= tejado) continue;
-            pixeles += !levantado[t.y][x];
-            levantado[t.y][x] = 1;
-            clases[t.y][x] = CLASE_TEJADO;
-            alturas[t.y][x] = tejado;
-        }
-    }
-    return pixeles;
-}
-
-// Heights from the lowest surface up, so that a site high above the sea keeps its precision;
-// the outside sits at the lowest level and casts no shade.
-static void bajaalturas(double* rango)
-{
-    float menor = HUGE_VALF, mayor = -HUGE_VALF;
-    for (int32_t y = 0; y < ALTO; y++) {
-        for (int32_t x = 0; x < ANCHO; x++) {
-            if (clases[y][x] == CLASE_FUERA) continue;
-            menor = std::fmin(menor, alturas[y][x]);
-            mayor = std::fmax(mayor, alturas[y][x]);
-        }
-    }
-    for (int32_t y = 0; y < ALTO; y++)
-        for (int32_t x = 0; x < ANCHO; x++)
-            alturas[y][x] = clases[y][x] == CLASE_FUERA ? 0.0f : alturas[y][x] - menor;
-    *rango = mayor - menor;
-}
-
-// The top of a wall: a neighbour lower by more than a steep slope would drop.
-static bool esmuro(int32_t x, int32_t y)
-{
-    static const int32_t vecinos[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    double salto = PENDIENTE_MURO * metrospixel;
-    for (int32_t v = 0; v < 4; v++) {
-        int32_t nx = x + vecinos[v][0], ny = y + vecinos[v][1];
-        if (nx < 0 || ny < 0 || nx >= ANCHO || ny >= ALTO || clases[ny][nx] == CLASE_FUERA)
-            continue;
-        if (alturas[y][x] - alturas[ny][nx] > salto) return true;
-    }
-    return false;
-}
-
-// Plan greys by height alone, so the same surfaces give the same plan from either input.
-static void pintaplanositio(double rango)
-{
-    double paso = (GRIS_ALTO - GRIS_BAJO) / std::fmax(rango, RANGO_MINIMO);
-    for (int32_t y = 0; y < ALTO; y++) {
-        for (int32_t x = 0; x < ANCHO; x++) {
-            if (clases[y][x] == CLASE_FUERA) {
-                plano[y][x] = GRIS_FUERA;
-                continue;
-            }
-            int32_t gris = GRIS_BAJO + (int32_t)std::lround(alturas[y][x] * paso);
-            if (esmuro(x, y)) gris -= TRAZO_MURO;
-            plano[y][x] = (uint8_t)gris;
-        }
-    }
-}
-
-// Scale and centre: the options, else the grid's cell size and centre, else 0.5 m and the
-// centre of the footprints' bounds.
-static void situamodelo(const Opciones* op, const Rejilla* r, const Huellas* h)
-{
-    double escala = ESCALA_HUELLAS, cx, cy;
-    if (r) {
-        escala = std::fmin(r->dx, r->dy);
-        cx = r->oeste + (double)r->columnas * r->dx / 2;
-        cy = r->norte - (double)r->filas * r->dy / 2;
-    } else {
-        cx = (h->oeste + h->este) / 2;
-        cy = (h->sur + h->norte) / 2;
-    }
+    double celda;
+    extension(op, e, &celda);
+    double escala = celda > 0 ? celda : ESCALA_HUELLAS;
+    if (op->ajusta) escala = std::fmax((e[2] - e[0]) / ANCHO, (e[3] - e[1]) / ALTO);
     if (op->escala > 0) escala = op->escala;
+    double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
     if (op->concentro) {
         cx = op->centrox;
         cy = op->centroy;
+        if (entrada && !transformapunto(entrada, &sistema, &cx, &cy))
+            return rechazaentrada("--centro", "PROJ no puede llevar %g,%g al sistema del modelo",
+                                  op->centrox, op->centroy);
     }
-    metrospixel = escala;
-    oestemodelo = cx - ANCHO / 2.0 * escala;
-    nortemodelo = cy + ALTO / 2.0 * escala;
-}
-
-static void resumesitio(const Huellas* h)
-{
-    int32_t n = std::snprintf(
-        resumensitio, sizeof(resumensitio), ", %g m por píxel, centro %.2f,%.2f", metrospixel,
-        oestemodelo + ANCHO / 2.0 * metrospixel, nortemodelo - ALTO / 2.0 * metrospixel);
-    if (h && n > 0 && n < (int32_t)sizeof(resumensitio))
-        std::snprintf(resumensitio + n, sizeof(resumensitio) - (size_t)n,
-                      ", %zu edificios (%d con la altura por defecto)", h->alturas.size(),
-                      h->sinaltura);
-}
-
-bool construyesitio(const Opciones* op)
-{
-    static Rejilla rejilla;
-    static Huellas huellas;
-    const Rejilla* r = op->ficheroalturas ? &rejilla : nullptr;
-    const Huellas* h = op->ficheroedificios ? &huellas : nullptr;
-    if (r && !abrerejilla(op->ficheroalturas, &rejilla)) return false;
-    if (h && !leehuellas(op->ficheroedificios, op->propiedadaltura, op->alturadefecto, &huellas)) {
-        if (r) sueltarejilla(&rejilla);
-        return false;
-    }
-    situamodelo(op, r, h);
-    vaciamodelo(r ? CLASE_FUERA : CLASE_SUELO);
-    int32_t celdas = 0;
-    if (r && !cargarejilla(&rejilla, &celdas)) return false;
-    if (r && celdas == 0)
-        return rechazaentrada(op->ficheroalturas, "ninguna celda con datos cae dentro del modelo");
-    if (h && levantahuellas(h) == 0)
-        return rechazaentrada(op->ficheroedificios, "ningún edificio cae dentro del modelo");
-    double rango;
-    bajaalturas(&rango);
-    pintaplanositio(rango);
-    resumesitio(h);
+    if (!(escala > 0) || !std::isfinite(escala))
+        return rechazaentrada(op->ficheroedificios ? op->ficheroedificios : op->ficheroalturas,
+                              "no ocupa ninguna superficie que ajustar al modelo");
+    metrospixel = marco.escala = escala;
+    marco.oeste = cx - ANCHO / 2.0 * escala;
+    marco.norte = cy + ALTO / 2.0 * escala;
     return true;
+}
+
+// The place of the sun: the options, else the centre of the model in degrees.
+static bool situalugar(Opciones* op)
+{
+    if (op->conlugar) return true;
+    double cx = marco.oeste + ANCHO / 2.0 * marco.escala,
+           cy = marco.norte - ALTO / 2.0 * marco.escala;
+    const char* fichero = op->ficheroedificios ? op->ficheroedificios : op->ficheroalturas;
+    if (sistema.IsEmpty())
+        return rechazaentrada(fichero,
+                              "no dice su sistema de coordenadas: un sitio sin él necesita "
+                              "--latitud y --longitud (o --crs EPSG:N)");
+    if (!engrados(&sistema, cx, cy, &op->lugar.latitud, &op->lugar.longitud))
+        return rechazaentrada(fichero, "el centro del modelo no cae en la Tierra");
+    return true;
+}
+
+// Lowest sun the study counts: of the samples of each frame's hour, those above the horizon and
+// not under --altura-minima-sol.
+static double elevacionminima(const Opciones* op)
+{
+    llenacalendario(op);
+    double menor = 90;
+    for (int32_t m = 0; m < MESES; m++) {
+        for (int32_t d = 0; d < DIAS; d++) {
+            for (int32_t c = 0; c < diacuadros[m][d]; c++) {
+                Hora h;
+                calculahora(op->anio, m + 1, d + 1, diaorto[m][d] + c, &op->lugar, &h);
+                for (int32_t j = 0; j < MUESTRAS_HORA; j++) {
+                    double e = h.sol[j].elevacion;
+                    if (e > 0 && e >= op->alturaminima) menor = std::fmin(menor, e);
+                }
+            }
+        }
+    }
+    return std::fmax(menor, ELEVACION_MINIMA);
+}
+
+static int32_t pixelesde(double metros)
+{
+    double p = std::ceil(metros / marco.escala);
+    const int32_t mayor = MARGEN_MAXIMO - 1;  // the ring closing puts around it needs a cell
+    return p >= mayor ? mayor : static_cast<int32_t>(std::fmax(p, 0.0));
+}
+
+static void vaciaregion(float (*destino)[ANCHO_ENTORNO], float valor)
+{
+    int32_t m = marco.margen;
+    for (int32_t y = MARGEN_MAXIMO - m; y < MARGEN_MAXIMO + ALTO + m; y++)
+        std::fill(&destino[y][MARGEN_MAXIMO - m], &destino[y][MARGEN_MAXIMO + ANCHO + m], valor);
+}
+
+// The surface: the surface model where it has data, the ground model elsewhere, flat ground
+// with footprints alone; NaN where no input has data.
+static bool leesuperficie(const Opciones* op)
+{
+    vaciaregion(entorno, op->ficheroalturas || op->ficherosuelo ? NAN : 0.0f);
+    int64_t celdas = 0, celdassuelo = 0;
+    if (op->ficheroalturas && !leerelieve(&relieve, &marco, &sistema, entorno, &celdas))
+        return false;
+    if (op->ficherosuelo) {
+        vaciaregion(terreno, NAN);
+        if (!leerelieve(&suelo, &marco, &sistema, terreno, &celdassuelo)) return false;
+        int32_t m = marco.margen;
+        for (int32_t y = MARGEN_MAXIMO - m; y < MARGEN_MAXIMO + ALTO + m; y++)
+            for (int32_t x = MARGEN_MAXIMO - m; x < MARGEN_MAXIMO + ANCHO + m; x++)
+                if (std::isnan(entorno[y][x])) entorno[y][x] = terreno[y][x];
+    }
+    if (op->ficheroalturas && celdas == 0 && celdassuelo == 0)
+        return rechazaentrada(op->ficheroalturas, "ninguna celda con datos cae dentro del modelo");
+    if (!op->ficheroalturas && op->ficherosuelo && celdassuelo == 0)
+        return rechazaentrada(op->ficherosuelo, "ninguna celda con datos cae dentro del modelo");
+    return true;
+}
+
+static bool abreentradas(const Opciones* op)
+{
+    relieve.conjunto = suelo.conjunto = nullptr;
+    Alturas a = {op->propiedadaltura, op->alturaplanta, op->alturadefecto};
+    if (op->ficheroalturas && !abrerelieve(op->ficheroalturas, op->crs, &relieve)) return false;
+    if (op->ficherosuelo && !abrerelieve(op->ficherosuelo, op->crs, &suelo)) return false;
+    if (op->ficheroedificios && !leehuellas(op->ficheroedificios, op->capa, op->crs, &a, &huellas))
+        return false;
+    return true;
+}
+
+static void cierraentradas()
+{
+    cierrarelieve(&relieve);
+    cierrarelieve(&suelo);
+}
+
+// Share of the inputs' extent that the model window leaves out.
+static double areafuera(const double* e)
+{
+    double o = std::fmax(e[0], marco.oeste),
+           es = std::fmin(e[2], marco.oeste + ANCHO * marco.escala);
+    double s = std::fmax(e[1], marco.norte - ALTO * marco.escala), n = std::fmin(e[3], marco.norte);
+    double total = (e[2] - e[0]) * (e[3] - e[1]);
+    double dentro = std::fmax(es - o, 0.0) * std::fmax(n - s, 0.0);
+    return total > 0 ? 1.0 - dentro / total : 0.0;
+}
+
+static void resumesitio(const Opciones* op, const double* e, int32_t fueraedificios,
+                        int32_t diminutos)
+{
+    size_t n = 0, tope = sizeof(resumensitio);
+    auto agrega = [&](const char* formato, auto... valores) {
+        if (n >= tope) return;
+        int32_t k = std::snprintf(resumensitio + n, tope - n, formato, valores...);
+        if (k > 0) n += static_cast<size_t>(k);
+    };
+    agrega(", %g m por píxel, centro %.2f,%.2f", marco.escala,
+           marco.oeste + ANCHO / 2.0 * marco.escala, marco.norte - ALTO / 2.0 * marco.escala);
+    if (op->ficheroedificios)
+        agrega(", %zu edificios (%d con la altura por defecto, %d por sus plantas)",
+               huellas.alturas.size(), huellas.sinaltura, huellas.porplantas);
+    if (diminutos > 0) agrega(", %d tocan el modelo sin cubrir ningún píxel", diminutos);
+    const char* nombre = sistema.GetAuthorityCode(nullptr);
+    if (nombre) agrega(", EPSG:%s", nombre);
+    agrega(", margen de sombras %.0f m", margenentorno * marco.escala);
+    double fuera = areafuera(e);
+    if (op->ficheroedificios && (fuera > AREA_DESPRECIABLE || fueraedificios > 0))
+        agrega("; fuera del modelo: %d de %zu edificios y el %.0f %% del área", fueraedificios,
+               huellas.alturas.size(), fuera * 100);
+    else if (fuera > AREA_DESPRECIABLE)
+        agrega("; fuera del modelo: el %.0f %% del área", fuera * 100);
+}
+
+// What the whole run of a real site does once its inputs are open.
+static bool levantasitio(Opciones* op)
+{
+    const OGRSpatialReference* entrada;
+    double e[4];
+    if (!eligesistemasitio(op, &entrada)) return false;
+    if (op->ficheroedificios && !situahuellas(op->ficheroedificios, &sistema, &huellas))
+        return false;
+    if (!enmarca(op, entrada, e) || !situalugar(op)) return false;
+    double tope = op->margen >= 0 ? op->margen : MARGEN_DEFECTO;
+    marco.margen = pixelesde(tope);
+    if (!leesuperficie(op)) return false;
+    clasificamodelo();
+    int32_t fueraedificios = 0, diminutos = 0;
+    if (op->ficheroedificios &&
+        !levantahuellas(op->ficheroedificios, &huellas, op->ficherosuelo ? terreno : entorno,
+                        &marco, &fueraedificios, &diminutos))
+        return false;
+    asientaentorno(&marco);
+    double alcance = desnivelentorno / std::tan(elevacionminima(op) * GRADO);
+    cierraentorno(std::min(marco.margen, pixelesde(alcance) + 1));
+    resumesitio(op, e, fueraedificios, diminutos);
+    return true;
+}
+
+bool construyesitio(Opciones* op)
+{
+    bool bien = abreentradas(op) && levantasitio(op);
+    cierraentradas();
+    return bien;
+}
+
+bool guardasitio(const char* escena) { return guardageorreferencia(escena, &marco, &sistema); }
+
+bool georreferenciasitio(double transformada[6], std::string* wkt)
+{
+    const double t[6] = {marco.oeste, marco.escala, 0, marco.norte, 0, -marco.escala};
+    std::copy(t, t + 6, transformada);
+    wkt->clear();
+    if (sistema.IsEmpty()) return true;
+    char* texto = nullptr;
+    bool bien = sistema.exportToWkt(&texto) == OGRERR_NONE && texto;
+    if (bien) *wkt = texto;
+    CPLFree(texto);
+    return bien;
 }

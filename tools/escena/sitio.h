@@ -1,36 +1,14 @@
-// Real sites, the maker's local face: the row-by-row reader of ESRI ASCII grids, the reader of
-// GeoJSON footprints and the message of a refused input, shared by the files of a real site.
+// Real sites, the maker's local face: the inputs read through GDAL and OGR, the coordinate
+// system the model is drawn in, the frame of the model and its margin, and the message of a
+// refused input, shared by the files of a real site.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-enum : int32_t { LARGO_PALABRA = 64 };  // longest number or key of a grid, with its NUL
+#include <ogr_spatialref.h>
 
-// An ESRI ASCII grid open for reading: its head, then its rows from the north one by one.
-struct Rejilla {
-    const char* nombre;
-    FILE* f;
-    int64_t columnas, filas;
-    double oeste, norte;  // outer edges of the grid, in its coordinates
-    double dx, dy;        // cell size
-    bool connodata;
-    double nodata;
-    int64_t filasleidas;
-    char pendiente[LARGO_PALABRA];  // a word read ahead while looking for the end of the head
-    bool hapendiente;
-    char bufer[1 << 16];  // the file is read in blocks and cut into words here
-    size_t posicion, lleno;
-};
-
-// False, with the message, when the file cannot be opened, its head is wrong or its
-// coordinate system (the .prj beside it) is in degrees.
-bool abrerejilla(const char* nombre, Rejilla* r);
-// The next row, west to east: valores[c] in metres, validas[c] 0 for NODATA.
-bool leefilarejilla(Rejilla* r, float* valores, uint8_t* validas);
-// After the last row: false, with the message, when data follow it. Closes the file always.
-bool cierrarejilla(Rejilla* r);
-void sueltarejilla(Rejilla* r);  // closes the file of a grid given up on
+#include "tools/escena/escena.h"
 
 struct Punto {
     double x, y;
@@ -39,20 +17,87 @@ struct Punto {
 // One polygon of a footprint: its outer ring first, then its holes, each ring closed.
 struct Poligono {
     std::vector<std::vector<Punto>> anillos;
-    int32_t elemento;  // the feature it belongs to
+    int32_t elemento;  // the building it belongs to
 };
 
-// The footprints of a file: its polygons, the height of each feature and their bounds.
+// The footprints of a file, in the model's coordinates once situadas: their polygons, the
+// height of each building and their bounds.
 struct Huellas {
     std::vector<Poligono> poligonos;
-    std::vector<double> alturas;  // per feature, metres above the ground
-    int32_t sinaltura;            // features that took the default height
+    std::vector<double> alturas;  // per building, metres above the ground
+    int32_t sinaltura;            // buildings that took the default height
+    int32_t porplantas;           // buildings whose height came from their levels
+    int32_t noedificios;          // features skipped because they are tagged as no building
+    OGRSpatialReference sistema;  // the file's coordinate system, empty when it has none
     double oeste, este, sur, norte;
 };
 
-// False, with the message, when the file is not a FeatureCollection of polygons with heights
-// in a metric coordinate system.
-bool leehuellas(const char* nombre, const char* propiedad, double alturadefecto, Huellas* h);
+// A raster of heights open for reading, with its coordinate system and extent.
+struct Relieve {
+    const char* nombre;
+    void* conjunto;  // the GDAL dataset
+    OGRSpatialReference sistema;
+    int32_t columnas, filas;
+    double transformada[6];  // GDAL's pixel-to-map transform
+};
+
+// Where the model lies: the map coordinates of its outer west and north edges, its pixel size,
+// and the margin of neighbours around it.
+struct Marco {
+    double oeste, norte;
+    double escala;   // metres per pixel
+    int32_t margen;  // pixels of neighbours read on each side
+};
+
+// Opens GDAL once and keeps its messages off stderr; the last one is read with errorgdal.
+void preparagdal();
+const char* errorgdal();
+
+// Inputs (relieve.cpp, huellas.cpp): false, with the message, when the file is unreadable,
+// malformed or has no place.
+bool abrerelieve(const char* nombre, const char* crs, Relieve* r);
+// The head and cells of an ESRI ASCII grid, which GDAL's reader takes on trust (rejilla.cpp).
+bool compruebarejilla(const char* nombre);
+void cierrarelieve(Relieve* r);
+// The cells of the raster at the centres of the model's pixels and its margin into
+// entorno; NaN where it has no data. *celdas counts the model pixels with data.
+bool leerelieve(Relieve* r, const Marco* m, const OGRSpatialReference* sistema,
+                float (*destino)[ANCHO_ENTORNO], int64_t* celdas);
+// The raster's extent in the model's coordinates.
+void extensionrelieve(const Relieve* r, const OGRSpatialReference* sistema, double* oeste,
+                      double* sur, double* este, double* norte);
+
+struct Alturas {
+    const char* propiedad;  // --propiedad-altura
+    double planta;          // --altura-planta
+    double defecto;         // --altura-defecto
+};
+bool leehuellas(const char* nombre, const char* capa, const char* crs, const Alturas* a,
+                Huellas* h);
+void acotahuellas(Huellas* h);  // the bounds of the footprints as they stand
+// The footprints carried into the model's coordinate system.
+bool situahuellas(const char* nombre, const OGRSpatialReference* sistema, Huellas* h);
+
+// The ground laid out (levanta.cpp), once entorno holds the surface (NaN without data): the
+// model's classes from it, the footprints raised on suelo's ground (*fuera: buildings that miss
+// the model; *diminutos: those within it that cover no pixel centre), then the heights from the
+// lowest surface up and the plan.
+void clasificamodelo();
+bool levantahuellas(const char* fichero, const Huellas* h, float (*suelo)[ANCHO_ENTORNO],
+                    const Marco* m, int32_t* fuera, int32_t* diminutos);
+void asientaentorno(const Marco* m);
+
+// Coordinate system of the model (georref.cpp): the input's own when it is projected in
+// metres, else the UTM zone of the site; empty when the inputs have none.
+bool eligesistema(const char* fichero, const OGRSpatialReference* entrada, double x, double y,
+                  OGRSpatialReference* sistema);
+// A point carried from one system to another; false when PROJ cannot.
+bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference* hacia, double* x,
+                     double* y);
+bool engrados(const OGRSpatialReference* sistema, double x, double y, double* latitud,
+              double* longitud);
+// Beside the scene: NAME.wld, and NAME.prj when the system is known.
+bool guardageorreferencia(const char* escena, const Marco* m, const OGRSpatialReference* sistema);
 
 // Prints "ombralumina-escena: FICHERO: message" on stderr and returns false.
 bool rechazaentrada(const char* fichero, const char* formato, ...)

@@ -1,12 +1,15 @@
 // Sun of the scenes: declination and equation of time from the almanac's low-precision
-// formulas (good to about 0.01 degree), sun position at a clock time, daylight of each day.
+// formulas (good to about 0.01 degree), the apparent sun at an instant, the samples of a clock
+// hour and the daylight hours of each day.
 #include <cmath>
 
 #include "tools/escena/escena.h"
 
-static const double JD_J2000 = 2451545.0;   // Julian day of 2000-01-01 12:00 UT
-static const int32_t PASADAS_ORTO = 3;      // refinements of sunrise and sunset
-static const double SEMIARCO_POLAR = 12.0;  // half arc of a sun that never sets, hours
+static const double JD_J2000 = 2451545.0;                // Julian day of 2000-01-01 12:00 UT
+static const double REFRACCION_MINUTOS = 1.02;           // Saemundsson's factor, arc minutes
+static const double ELEVACION_REFRACCION_MINIMA = -1.0;  // degrees, see refracta
+static const int32_t HORA_MEDIODIA = 12;
+static const double MEDIA_HORA = 0.5;
 
 const int32_t diasmes[MESES] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 int32_t diacuadros[MESES][DIAS];
@@ -48,19 +51,19 @@ static void efemeride(double jd, double* declinacion, double* ecuacion)
     *ecuacion = 4.0 * diferencia;
 }
 
-// Universal time (hours) of the local solar noon of a date.
-static double mediodiaut(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar)
+// Apparent elevation of a true one (degrees): standard refraction (Saemundsson's formula, 1010
+// hPa and 10 C), about 34' at the horizon; below a degree under it the sun is down anyway and
+// the bending is held at that value.
+static double refracta(double verdadera)
 {
-    double declinacion, ecuacion;
-    double ut = 12.0 - lugar->longitud / 15.0;
-    efemeride(diajuliano(anio, mes, dia, ut), &declinacion, &ecuacion);
-    return ut - ecuacion / 60.0;
+    double h = verdadera < ELEVACION_REFRACCION_MINIMA ? ELEVACION_REFRACCION_MINIMA : verdadera;
+    double minutos = REFRACCION_MINUTOS / std::tan((h + 10.3 / (h + 5.11)) * GRADO);
+    return verdadera + minutos / 60.0;
 }
 
-Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar* lugar)
+Sol calculasolut(int32_t anio, int32_t mes, int32_t dia, double ut, const Lugar* lugar)
 {
     double declinacion, ecuacion;
-    double ut = hora - lugar->zona;
     efemeride(diajuliano(anio, mes, dia, ut), &declinacion, &ecuacion);
     double angulo = (ut + lugar->longitud / 15.0 + ecuacion / 60.0 - 12.0) * 15.0 * GRADO;
     double lat = lugar->latitud * GRADO, dec = declinacion * GRADO;
@@ -70,40 +73,68 @@ Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar*
         std::sin(dec) * std::sin(lat) + std::cos(dec) * std::cos(angulo) * std::cos(lat);
     double horizontal = std::sqrt(este * este + norte * norte);
     Sol sol;
-    sol.elevacion = std::atan2(arriba, horizontal) / GRADO;
+    sol.elevacion = refracta(std::atan2(arriba, horizontal) / GRADO);
     sol.este = horizontal > 0 ? este / horizontal : 0.0;
     sol.norte = horizontal > 0 ? norte / horizontal : 1.0;
     return sol;
 }
 
+Sol calculasol(int32_t anio, int32_t mes, int32_t dia, double hora, const Lugar* lugar)
+{
+    double entera = std::floor(hora);
+    double ut = horautc(lugar, anio, mes, dia, static_cast<int32_t>(entera)) + (hora - entera);
+    return calculasolut(anio, mes, dia, ut, lugar);
+}
+
+// Universal time (hours from the date's 0:00 UT) of the solar noon nearest the date's clock
+// noon: where the zone is 12 or more hours from the longitude's own (Tonga, Samoa, Kiribati),
+// that noon falls on the other UT day.
+static double mediodiaut(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar)
+{
+    double reloj = horautc(lugar, anio, mes, dia, HORA_MEDIODIA);
+    double ut = 12.0 - lugar->longitud / 15.0;
+    ut += 24.0 * std::round((reloj - ut) / 24.0);
+    double declinacion, ecuacion;
+    efemeride(diajuliano(anio, mes, dia, ut), &declinacion, &ecuacion);
+    return ut - ecuacion / 60.0;
+}
+
 double elevacionmediodia(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar)
 {
-    double ut = mediodiaut(anio, mes, dia, lugar);
-    return calculasol(anio, mes, dia, ut + lugar->zona, lugar).elevacion;
+    return calculasolut(anio, mes, dia, mediodiaut(anio, mes, dia, lugar), lugar).elevacion;
 }
 
-// Half the daylight arc in hours at a declination; 0 = the sun never rises, 12 = never sets.
-static double semiarco(double declinacion, double latitud)
+// The suns of clock hour h of a date: at its start, every PASO_MUESTRA minutes and at its end.
+void calculahora(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar, Hora* h)
 {
-    double c = -std::tan(latitud * GRADO) * std::tan(declinacion * GRADO);
-    if (c >= 1.0) return 0.0;
-    if (c <= -1.0) return SEMIARCO_POLAR;
-    return std::acos(c) / GRADO / 15.0;
+    double inicio = horautc(lugar, anio, mes, dia, hora);
+    for (int32_t j = 0; j < MUESTRAS_HORA; j++)
+        h->sol[j] = calculasolut(anio, mes, dia, inicio + j * PASO_MUESTRA / 60.0, lugar);
 }
 
-// Clock time of sunrise (signo -1) or sunset (signo +1), refined at the event's own instant.
-static double horaevento(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar, int32_t signo,
-                         double* arco)
+int32_t pesomuestra(int32_t j) { return j == 0 || j == MUESTRAS_HORA - 1 ? 1 : 2; }
+
+bool ganamayoria(int32_t peso, bool enmedio)
 {
-    double ut = mediodiaut(anio, mes, dia, lugar);
-    for (int32_t i = 0; i < PASADAS_ORTO; i++) {
-        double declinacion, ecuacion;
-        efemeride(diajuliano(anio, mes, dia, ut), &declinacion, &ecuacion);
-        double mediodia = 12.0 - lugar->longitud / 15.0 - ecuacion / 60.0;
-        *arco = semiarco(declinacion, lugar->latitud);
-        ut = mediodia + signo * *arco;
-    }
-    return ut + lugar->zona;
+    return peso > PESO_MITAD || (peso == PESO_MITAD && enmedio);
+}
+
+// The sun is up for more than half of the hour, by its samples. As for the shade of a pixel, the
+// middle decides when it agrees with either end; the samples in between are needed only when
+// the sun is up at the middle alone or down at the middle alone.
+static bool horaconsol(int32_t anio, int32_t mes, int32_t dia, int32_t hora, const Lugar* lugar)
+{
+    double inicio = horautc(lugar, anio, mes, dia, hora);
+    bool medio = calculasolut(anio, mes, dia, inicio + MEDIA_HORA, lugar).elevacion > 0;
+    bool empieza = calculasolut(anio, mes, dia, inicio, lugar).elevacion > 0;
+    bool acaba = calculasolut(anio, mes, dia, inicio + 2 * MEDIA_HORA, lugar).elevacion > 0;
+    if (empieza == medio || acaba == medio) return medio;
+    Hora h;
+    calculahora(anio, mes, dia, hora, lugar, &h);
+    int32_t peso = 0;
+    for (int32_t j = 0; j < MUESTRAS_HORA; j++)
+        if (h.sol[j].elevacion > 0) peso += pesomuestra(j);
+    return ganamayoria(peso, medio);
 }
 
 static int32_t acota(int32_t v, int32_t menor, int32_t mayor)
@@ -111,33 +142,28 @@ static int32_t acota(int32_t v, int32_t menor, int32_t mayor)
     return v < menor ? menor : (v > mayor ? mayor : v);
 }
 
-// Hour rule: hour h is the clock hour that ends at h:00 and its frame shows the sun at h:00.
-// A day's daylight hours are the h at which the sun is above the horizon at h:00, so the first
-// daylight hour is floor(sunrise) + 1 and the sunset hour (first + length) is floor(sunset) + 1,
-// sunrise and sunset being the clock times at which the sun's centre crosses the geometric
-// horizon (no refraction). Hours stay within 1 to 24.
+// Hour h is the clock hour [h:00, h+1:00); hours 1 to 24 make a day, hour 24 being the first
+// hour after midnight. An hour is a daylight hour when the sun is up for more than half of it.
+// The day's daylight runs from its first daylight hour to its last, so that a midnight sun that
+// grazes the horizon keeps every hour it shines in. A polar night keeps the hour of noon, with
+// no sun in it, because every day must have daylight.
 Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* lugar)
 {
-    double arcoorto, arcoocaso;
-    double orto = horaevento(anio, mes, dia, lugar, -1, &arcoorto);
-    double ocaso = horaevento(anio, mes, dia, lugar, 1, &arcoocaso);
+    int32_t primera = 0, ultima = 0;
+    for (int32_t hora = HORA_PRIMERA; hora < HORA_TOPE; hora++) {
+        if (!horaconsol(anio, mes, dia, hora, lugar)) continue;
+        if (!primera) primera = hora;
+        ultima = hora;
+    }
     Jornada j;
-    if (arcoorto <= 0.0 && arcoocaso <= 0.0) {
-        // Polar night: keep the one hour nearest noon so that every day has daylight.
-        j.primera = acota((int32_t)std::lround(mediodiaut(anio, mes, dia, lugar) + lugar->zona),
-                          HORA_PRIMERA, HORA_TOPE - 1);
-        j.horas = 1;
+    if (primera) {
+        j.primera = primera;
+        j.horas = ultima - primera + 1;
         return j;
     }
-    if (arcoorto >= SEMIARCO_POLAR && arcoocaso >= SEMIARCO_POLAR) {
-        // Midnight sun: every hour of the day is a daylight hour.
-        j.primera = HORA_PRIMERA;
-        j.horas = HORA_TOPE - HORA_PRIMERA;
-        return j;
-    }
-    j.primera = acota((int32_t)std::floor(orto) + 1, HORA_PRIMERA, HORA_TOPE - 1);
-    int32_t fin = acota((int32_t)std::floor(ocaso) + 1, j.primera + 1, HORA_TOPE);
-    j.horas = fin - j.primera;
+    double reloj = mediodiaut(anio, mes, dia, lugar) - horautc(lugar, anio, mes, dia, 0);
+    j.primera = acota(static_cast<int32_t>(std::floor(reloj)), HORA_PRIMERA, HORA_TOPE - 1);
+    j.horas = 1;
     return j;
 }
 
@@ -148,7 +174,7 @@ void llenacalendario(const Opciones* op)
         for (int32_t d = 0; d < DIAS; d++) {
             bool existe = d < diasmes[m];
             Jornada j = {0, 0};
-            if (existe) j = calculajornada(ANIO_ESCENA, m + 1, d + 1, &op->lugar);
+            if (existe) j = calculajornada(op->anio, m + 1, d + 1, &op->lugar);
             diaorto[m][d] = j.primera;
             dialuz[m][d] = j.horas;
             diacuadros[m][d] = existe && op->meses[m] && op->dias[d] ? j.horas : 0;

@@ -1,0 +1,119 @@
+// Rays from single pixels towards the sun through the height field the shade sweep reads (the
+// model and its margin), for the few pixels of an hour whose shade the sweeps leave in doubt.
+// Blocks of the field hold their highest height, so that a ray high above them jumps over them.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "tools/escena/escena.h"
+
+static const int32_t BITS_FIJO = 16;  // the sideways offset of a ray, in fixed point
+static const int64_t FIJO = int64_t{1} << BITS_FIJO;
+
+enum : int32_t {
+    LADO_FINO = 8,  // cells per side of a small block; a large one holds 8 x 8 small ones
+    LADO_GRUESO = 64,
+    FINOS_X = ANCHO_ENTORNO / LADO_FINO + 1,
+    FINOS_Y = ALTO_ENTORNO / LADO_FINO + 1,
+    GRUESOS_X = ANCHO_ENTORNO / LADO_GRUESO + 1,
+    GRUESOS_Y = ALTO_ENTORNO / LADO_GRUESO + 1,
+};
+
+// Highest height of each block: a ray above it there meets nothing until it leaves the block.
+static float cimasfinas[FINOS_Y][FINOS_X];
+static float cimasgruesas[GRUESOS_Y][GRUESOS_X];
+
+// The highest height of each block, of the cells that hold data.
+static void llenacimas(int32_t lado, int32_t bloquesx, int32_t bloquesy, float* cimas)
+{
+    static float propias[FINOS_Y * FINOS_X];
+    std::fill(propias, propias + bloquesx * bloquesy, -HUGE_VALF);
+    int32_t menor = MARGEN_MAXIMO - margenentorno;
+    for (int32_t y = menor; y < MARGEN_MAXIMO + ALTO + margenentorno; y++) {
+        for (int32_t x = menor; x < MARGEN_MAXIMO + ANCHO + margenentorno; x++) {
+            float* c = &propias[(y / lado) * bloquesx + x / lado];
+            *c = std::fmax(*c, entorno[y][x]);
+        }
+    }
+    std::copy(propias, propias + bloquesx * bloquesy, cimas);
+}
+
+void preparacimas()
+{
+    llenacimas(LADO_FINO, FINOS_X, FINOS_Y, &cimasfinas[0][0]);
+    llenacimas(LADO_GRUESO, GRUESOS_X, GRUESOS_Y, &cimasgruesas[0][0]);
+}
+
+bool sinsol(const Sol* sol, double minima)
+{
+    return sol->elevacion <= 0 || sol->elevacion < minima;
+}
+
+Rayo preparayo(const Sol* sol, double minima)
+{
+    Rayo r = {};
+    r.sinsol = sinsol(sol, minima);
+    if (r.sinsol) return r;
+    r.porfilas = std::fabs(sol->norte) > std::fabs(sol->este);
+    double avance = r.porfilas ? -sol->norte : sol->este;  // screen y runs southwards
+    r.sentido = avance >= 0 ? 1 : -1;
+    double lateral = (r.porfilas ? sol->este : -sol->norte) / std::fabs(avance);
+    r.lateral = std::llround(lateral * FIJO);
+    double subida =
+        std::tan(sol->elevacion * GRADO) * metrospixel * std::sqrt(1.0 + lateral * lateral);
+    r.caida = static_cast<float>(subida);
+    double pasos = std::ceil(desnivelentorno / subida + 0.5);
+    r.pasos = static_cast<int32_t>(std::fmin(pasos, ANCHO_ENTORNO + ALTO_ENTORNO));
+    return r;
+}
+
+// The first step at which the ray is out of the block of side lado that holds its cell at step
+// n: along the main axis u, or sideways where the offset from v0 leaves [v0b, v0b + lado).
+static int32_t salebloque(const Rayo* r, int32_t n, int32_t u, int32_t v, int32_t lado)
+{
+    int32_t dentro = u % lado;
+    int32_t sale = n + (r->sentido > 0 ? lado - dentro : dentro + 1);
+    int64_t borde = v - v % lado;  // the block's first cell sideways, less the ray's at step n
+    int64_t propio = (n * r->lateral + FIJO / 2) >> BITS_FIJO;
+    int64_t inicio = propio - (v - borde);  // offsets of the block's sideways edge cells
+    int64_t final = inicio + lado - 1;
+    int64_t paso;
+    if (r->lateral > 0)
+        paso = ((final + 1) * FIJO - FIJO / 2 + r->lateral - 1) / r->lateral;
+    else if (r->lateral < 0)
+        paso = (FIJO / 2 - inicio * FIJO) / -r->lateral + 1;
+    else
+        return sale;
+    return paso < sale ? static_cast<int32_t>(std::max<int64_t>(paso, n + 1)) : sale;
+}
+
+// The sweep's rule along one ray: a cell n steps towards the sun shades the pixel when its top,
+// half a step nearer, stands above the ray. The main axis is u, the sideways one v.
+bool rayosombra(const Rayo* r, int32_t x, int32_t y)
+{
+    if (r->sinsol) return true;
+    int32_t menor = MARGEN_MAXIMO - margenentorno;
+    uint32_t largou = static_cast<uint32_t>((r->porfilas ? ALTO : ANCHO) + 2 * margenentorno);
+    uint32_t largov = static_cast<uint32_t>((r->porfilas ? ANCHO : ALTO) + 2 * margenentorno);
+    int32_t u0 = (r->porfilas ? y : x) + margenentorno, v0 = (r->porfilas ? x : y) + margenentorno;
+    const float* celdas = &entorno[menor][menor];
+    ptrdiff_t saltou = r->porfilas ? ANCHO_ENTORNO : 1, saltov = r->porfilas ? 1 : ANCHO_ENTORNO;
+    float propia = celdas[u0 * saltou + v0 * saltov];
+    for (int32_t n = 1; n <= r->pasos;) {
+        int32_t u = u0 + n * r->sentido;
+        int32_t v = v0 + static_cast<int32_t>((n * r->lateral + FIJO / 2) >> BITS_FIJO);
+        if (static_cast<uint32_t>(u) >= largou || static_cast<uint32_t>(v) >= largov) return false;
+        float rayo = propia + (static_cast<float>(n) - 0.5f) * r->caida;
+        int32_t gu = u + menor, gv = v + menor;  // in the whole field, where blocks are counted
+        int32_t gx = r->porfilas ? gv : gu, gy = r->porfilas ? gu : gv;
+        if (cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo) {
+            n = salebloque(r, n, gu, gv, LADO_GRUESO);
+        } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
+            n = salebloque(r, n, gu, gv, LADO_FINO);
+        } else {
+            if (celdas[u * saltou + v * saltov] > rayo) return true;
+            n++;
+        }
+    }
+    return false;
+}
