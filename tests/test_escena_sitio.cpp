@@ -702,6 +702,22 @@ TEST_F(EscenaSitio, GeoTiffGivesTheSceneOfItsGrid)
     const Fichero& deasc = escena(comun + asc);
     EXPECT_EQ(deasc, escena(comun + tif));
     EXPECT_EQ(escena(comun + asc + " --crs EPSG:25830"), escena(comun + tifcrs));
+    // A GeoTIFF of doubles with a cell no height can be: refused, not an endless wall.
+    Rejilla mala = {4, 3, 0, 0, 1, std::vector<double>(12, 1)};
+    std::string tifmalo = ruta("malo.tif");
+    for (double celda : {1e39, -1e39, 1e308}) {
+        mala.valores[5] = celda;
+        std::string malo = escribe("malo_doble.asc", textorejilla(mala));
+        std::filesystem::remove(tifmalo);
+        ASSERT_EQ(
+            std::system(
+                ("gdal_translate -q -ot Float64 " + malo + " " + tifmalo + " 2>/dev/null").c_str()),
+            0);
+        Salida r = ejecuta(lugar(JUNIO) + " --alturas " + tifmalo + " " + ruta("no.olu"));
+        EXPECT_EQ(r.codigo, 2) << celda << "\n" << r.texto;
+        EXPECT_NE(r.texto.find("fuera del alcance de una altura"), std::string::npos) << r.texto;
+        EXPECT_FALSE(std::filesystem::exists(ruta("no.olu")));
+    }
 }
 
 TEST_F(EscenaSitio, LongitudeAndLatitudeGiveTheSceneOfTheirUtmCoordinates)

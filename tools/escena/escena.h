@@ -110,6 +110,7 @@ extern uint8_t plano[ALTO][ANCHO];    // grey plan of the model, screen row from
 extern float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 extern int32_t margenentorno;
 extern float desnivelentorno;            // highest less lowest height of what entorno holds
+extern float alzadomargen;               // the margin's highest surface over the model's lowest one
 extern int32_t diacuadros[MESES][DIAS];  // frames stored per day
 extern int32_t diaorto[MESES][DIAS];     // first daylight hour per day
 extern int32_t dialuz[MESES][DIAS];      // daylight hours per day
@@ -151,8 +152,9 @@ void construyemodelo(uint32_t semilla);
 // Without --latitud and --longitud it sets op->lugar to the model's centre.
 bool construyesitio(Opciones* op);
 extern char resumensitio[512];  // what the summary line adds about a real site
-// Beside the scene of a real site: its world file and .prj; false when they cannot be written.
-bool guardasitio(const char* escena);
+// What goes beside the scene of a real site: its world file, and its .prj (empty when the site
+// has no coordinate system); false when the system cannot be written as WKT.
+bool mundositio(std::string* mundo, std::string* prj);
 // The model window of a real site: GDAL's geotransform and its coordinate system as WKT (empty
 // when unknown); false when the system cannot be written out.
 bool georreferenciasitio(double transformada[6], std::string* wkt);

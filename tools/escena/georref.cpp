@@ -103,40 +103,20 @@ bool eligesistema(const char* fichero, const OGRSpatialReference* entrada, doubl
     return true;
 }
 
-static std::string sinextension(const char* escena)
-{
-    std::string base = escena;
-    size_t punto = base.find_last_of('.'), barra = base.find_last_of('/');
-    if (punto != std::string::npos && (barra == std::string::npos || punto > barra) &&
-        base.compare(punto, std::string::npos, ".olu") == 0)
-        base.resize(punto);
-    return base;
-}
-
-static bool escribetexto(const std::string& nombre, const std::string& texto)
-{
-    FILE* f = std::fopen(nombre.c_str(), "wb");
-    if (!f) return false;
-    bool bien = std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
-    return std::fclose(f) == 0 && bien;
-}
-
 // The world file's six lines: pixel width, two rotations, minus the pixel height, and the map
 // position of the centre of the top-left pixel.
-bool guardageorreferencia(const char* escena, const Marco* m, const OGRSpatialReference* sistema)
+bool textosgeorreferencia(const Marco* m, const OGRSpatialReference* sistema, std::string* mundo,
+                          std::string* prj)
 {
-    std::string base = sinextension(escena);
     char texto[256];
     std::snprintf(texto, sizeof(texto), "%.10g\n0\n0\n%.10g\n%.10f\n%.10f\n", m->escala, -m->escala,
                   m->oeste + m->escala / 2, m->norte - m->escala / 2);
-    if (!escribetexto(base + ".wld", texto)) return false;
+    *mundo = texto;
+    prj->clear();
     if (sistema->IsEmpty()) return true;
     char* wkt = nullptr;  // WKT1 with the EPSG authority, which GDAL and PROJ read back whole
-    if (sistema->exportToWkt(&wkt) != OGRERR_NONE || !wkt) {
-        CPLFree(wkt);
-        return false;
-    }
-    bool bien = escribetexto(base + ".prj", wkt);
+    bool bien = sistema->exportToWkt(&wkt) == OGRERR_NONE && wkt;
+    if (bien) *prj = wkt;
     CPLFree(wkt);
     return bien;
 }

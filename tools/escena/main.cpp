@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/salida.h"
 #include "tools/escena/escena.h"
@@ -86,6 +87,56 @@ static bool essitio(const Opciones* op)
     return op->ficheroalturas || op->ficheroedificios || op->ficherosuelo;
 }
 
+static SalidaSegura mundo, proyeccion;  // NAME.wld and NAME.prj beside a real site's scene
+
+// The scene's name without .olu, for the files that go beside it.
+static std::string basede(const char* escena)
+{
+    std::string base = escena;
+    size_t punto = base.find_last_of('.'), barra = base.find_last_of('/');
+    if (punto != std::string::npos && (barra == std::string::npos || punto > barra) &&
+        base.compare(punto, std::string::npos, ".olu") == 0)
+        base.resize(punto);
+    return base;
+}
+
+static bool escribetexto(SalidaSegura* s, const std::string& nombre, const std::string& texto)
+{
+    errno = 0;
+    EstadoSalida estado = abresalida(s, nombre.c_str());
+    if (estado != SALIDA_ABIERTA) {
+        fallaescritura(nombre.c_str(), motivosalida(estado));
+        return false;
+    }
+    std::vector<uint8_t> bytes(texto.begin(), texto.end());
+    if (escribebytes(s->temporal, &bytes)) return true;
+    fallaescritura(nombre.c_str(), nullptr);
+    return false;
+}
+
+// The world file and the .prj of a real site, written beside it but not yet in place: they take
+// their names with the scene's, so that a failed run leaves none of the three.
+static bool preparageorreferencia(const char* escena)
+{
+    std::string base = basede(escena), textomundo, textoprj;
+    if (!mundositio(&textomundo, &textoprj)) {
+        fallaescritura((base + ".prj").c_str(), "el sistema de coordenadas no se deja escribir");
+        return false;
+    }
+    if (!escribetexto(&mundo, base + ".wld", textomundo)) return false;
+    return textoprj.empty() || escribetexto(&proyeccion, base + ".prj", textoprj);
+}
+
+static bool colocageorreferencia()
+{
+    for (SalidaSegura* s : {&mundo, &proyeccion}) {
+        if (!s->temporal[0] || terminasalida(s)) continue;
+        fallaescritura(s->destino, nullptr);
+        return false;
+    }
+    return true;
+}
+
 static void resume(const Opciones* op, const std::vector<uint8_t>* fichero)
 {
     int32_t meses = 0, dias = 0, cuadros = 0;
@@ -138,13 +189,8 @@ static int construyeyguarda()
         muestrauso(stderr);
         return EXIT_USO;
     }
-    if (!guardafichero(opciones.salida, &fichero)) return EXIT_ESCRITURA;
-    // The georeference goes with the scene or not at all.
-    if (essitio(&opciones) && !guardasitio(opciones.salida)) {
-        fallaescritura(opciones.salida, "su georreferencia");
-        std::remove(opciones.salida);
-        return EXIT_ESCRITURA;
-    }
+    if (essitio(&opciones) && !preparageorreferencia(opciones.salida)) return EXIT_ESCRITURA;
+    if (!guardafichero(opciones.salida, &fichero) || !colocageorreferencia()) return EXIT_ESCRITURA;
     resume(&opciones, &fichero);
     return 0;
 }
@@ -169,7 +215,7 @@ int main(int argc, char** argv)
     if (opciones.salida && !abreescena(opciones.salida)) return EXIT_ESCRITURA;
     int codigo = construyeyguarda();
     if (codigo != 0) {
-        if (opciones.salida) descartasalida(&salida);
+        for (SalidaSegura* s : {&salida, &mundo, &proyeccion}) descartasalida(s);
         if (diaescrito) std::remove(opciones.ficherominutos);
     }
     return codigo;

@@ -242,7 +242,7 @@ static bool levantasitio(Opciones* op)
                         &marco, &fueraedificios, &diminutos))
         return false;
     asientaentorno(&marco);
-    double alcance = desnivelentorno / std::tan(elevacionminima(op) * GRADO);
+    double alcance = alzadomargen / std::tan(elevacionminima(op) * GRADO);
     cierraentorno(std::min(marco.margen, pixelesde(alcance) + 1));
     resumesitio(op, e, fueraedificios, diminutos);
     return true;
@@ -255,7 +255,10 @@ bool construyesitio(Opciones* op)
     return bien;
 }
 
-bool guardasitio(const char* escena) { return guardageorreferencia(escena, &marco, &sistema); }
+bool mundositio(std::string* mundo, std::string* prj)
+{
+    return textosgeorreferencia(&marco, &sistema, mundo, prj);
+}
 
 bool georreferenciasitio(double transformada[6], std::string* wkt)
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <ogr_spatialref.h>
@@ -96,8 +97,10 @@ bool transformapunto(const OGRSpatialReference* desde, const OGRSpatialReference
                      double* y);
 bool engrados(const OGRSpatialReference* sistema, double x, double y, double* latitud,
               double* longitud);
-// Beside the scene: NAME.wld, and NAME.prj when the system is known.
-bool guardageorreferencia(const char* escena, const Marco* m, const OGRSpatialReference* sistema);
+// The texts of NAME.wld and NAME.prj (empty when the system is unknown); false when the
+// system cannot be written as WKT.
+bool textosgeorreferencia(const Marco* m, const OGRSpatialReference* sistema, std::string* mundo,
+                          std::string* prj);
 
 // Prints "ombralumina-escena: FICHERO: message" on stderr and returns false.
 bool rechazaentrada(const char* fichero, const char* formato, ...)

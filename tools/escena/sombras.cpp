@@ -23,6 +23,7 @@ static const int32_t BLOQUE = 32;  // side of the tiles the transposed copy is w
 float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 int32_t margenentorno;
 float desnivelentorno;
+float alzadomargen;
 
 static float traspuesto[ANCHO_ENTORNO][ALTO_ENTORNO];  // entorno with rows and columns swapped
 static uint8_t sombratraspuesta[ANCHO][ALTO];          // the shade of a transposed sweep
@@ -81,18 +82,32 @@ static void traspone(int32_t margen)
                     traspuesto[x][y] = entorno[y][x];
 }
 
-void cierraentorno(int32_t margen)
+// How high the margin's highest surface stands over the model's lowest one (what a shadow
+// from outside has to fall before it misses the model), and the whole field's relief.
+static void mideentorno(int32_t margen)
 {
-    margenentorno = margen;
-    float menor = HUGE_VALF, mayor = -HUGE_VALF;
+    float menor = HUGE_VALF, mayor = -HUGE_VALF, menormodelo = HUGE_VALF, mayormargen = -HUGE_VALF;
     for (int32_t y = MARGEN_MAXIMO - margen; y < MARGEN_MAXIMO + ALTO + margen; y++) {
         const float* fila = entorno[y];
+        bool filamodelo = y >= MARGEN_MAXIMO && y < MARGEN_MAXIMO + ALTO;
         for (int32_t x = MARGEN_MAXIMO - margen; x < MARGEN_MAXIMO + ANCHO + margen; x++) {
+            bool enmodelo = filamodelo && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
             menor = std::fmin(menor, fila[x]);
             mayor = std::fmax(mayor, fila[x]);
+            if (enmodelo)
+                menormodelo = std::fmin(menormodelo, fila[x]);
+            else
+                mayormargen = std::fmax(mayormargen, fila[x]);
         }
     }
     desnivelentorno = mayor - menor;
+    alzadomargen = margen > 0 && mayormargen > menormodelo ? mayormargen - menormodelo : 0.0f;
+}
+
+void cierraentorno(int32_t margen)
+{
+    margenentorno = margen;
+    mideentorno(margen);
     cierraanillo(margen);
     traspone(margen);
 }
@@ -107,8 +122,8 @@ void entornodelmodelo()
 // Steps upstream of the model from which a shadow can still reach it at this elevation.
 static int32_t alcance(double tangente, double largopaso)
 {
-    if (margenentorno == 0 || desnivelentorno <= 0) return 0;
-    double pasos = std::ceil(desnivelentorno / tangente / largopaso) + 1;
+    if (margenentorno == 0 || alzadomargen <= 0) return 0;
+    double pasos = std::ceil(alzadomargen / tangente / largopaso) + 1;
     return pasos >= margenentorno ? margenentorno : static_cast<int32_t>(pasos);
 }
 
@@ -174,6 +189,11 @@ static int32_t trazafase(const Barrido* b, int32_t fase, int32_t* lineas)
 static void avanza(const float* __restrict celdas, float* __restrict techos, int32_t n,
                    const Cruce c)
 {
+    if (c.abajo == 0 && c.arriba == 0) {  // the ray stays in its own cell over the whole row
+        for (int32_t i = 0; i < n; i++)
+            techos[i] = std::max(techos[i] - c.caida, celdas[i] + c.mitad);
+        return;
+    }
     for (int32_t i = 0; i < n; i++) {
         float cima = std::max(celdas[i + c.abajo] + c.mitad, celdas[i + c.arriba] + c.entrada);
         techos[i] = std::max(techos[i] - c.caida, cima);
@@ -185,6 +205,14 @@ static void avanza(const float* __restrict celdas, float* __restrict techos, int
 static void avanzamarcando(const float* __restrict celdas, float* __restrict techos,
                            uint8_t* __restrict marcas, int32_t n, const Cruce c)
 {
+    if (c.abajo == 0 && c.arriba == 0) {
+        for (int32_t i = 0; i < n; i++) {
+            float rayo = techos[i] - c.caida;
+            marcas[i] = rayo > celdas[i];
+            techos[i] = std::max(rayo, celdas[i] + c.mitad);
+        }
+        return;
+    }
     for (int32_t i = 0; i < n; i++) {
         float rayo = techos[i] - c.caida;
         marcas[i] = rayo > celdas[i];
