@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Sunlit hours of every ground pixel of a model window among boxes on flat ground, by their
-analytic shadows: at each frame time h:00 (h from the first daylight hour up to the sunset
-hour, as the scene maker gives them) a ground point is in shade when the segment from it
-towards the sun, up to the length H / tan(elevation), crosses the footprint of a box of
-height H. Written as a Float32 GeoTIFF on the model's grid.
+analytic shadows: hour h is the clock hour [h:00, h+1:00) (h from the first daylight hour up to
+the hour after the last, as the scene maker's --sol gives them), and a ground point crossed by
+one shadow edge in it is in shade for most of it when it is in shade at h:30, under the apparent
+sun (standard refraction, 1010 hPa and 10 C): when the segment from it towards the sun, up to
+the length H / tan(elevation), crosses the footprint of a box of height H. Written as a Float32
+GeoTIFF on the model's grid.
 Usage: sombra_cajas.py OUT.tif LAT LON ZONA AAAA-MM-DD PRIMERA FINAL OESTE NORTE CELDA
        X0,Y0,X1,Y1,H ..."""
 import datetime
@@ -20,7 +22,7 @@ ANCHO, ALTO = 800, 600
 def sol(lat, lon, zona, fecha, hora):
     obs = ephem.Observer()
     obs.lat, obs.lon = str(lat), str(lon)
-    obs.pressure = 0
+    obs.pressure, obs.temp = 1010, 10
     dia = datetime.datetime.strptime(fecha, "%Y-%m-%d")
     obs.date = ephem.Date(dia + datetime.timedelta(hours=hora - zona))
     s = ephem.Sun()
@@ -54,7 +56,7 @@ def main():
     py = norte - (filas + 0.5) * celda
     horas = np.zeros((ALTO, ANCHO), dtype=np.float32)
     for h in range(primera, final):
-        az, alt = sol(lat, lon, zona, fecha, h)
+        az, alt = sol(lat, lon, zona, fecha, h + 0.5)
         if alt <= 0:
             continue
         ux, uy = math.sin(az), math.cos(az)

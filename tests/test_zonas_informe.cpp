@@ -272,6 +272,12 @@ TEST_F(ZonasInforme, OutputsCarryTheScenesCrsAndCorner)
         EXPECT_EQ(leeraster(ruta(c.archivo)).bandas, c.bandas);
     }
     EXPECT_EQ(lee(ruta("g.pgw")), "0.5\n0\n0\n-0.5\n439800.25\n4474149.75\n");
+    // The RGB GeoTIFF holds the same view as the PNG, band by band.
+    for (int banda = 1; banda <= 3; banda++) {
+        Raster tif = leeraster(ruta("rgb.tif"), banda), png = leeraster(ruta("g.png"), banda);
+        ASSERT_EQ(tif.v.size(), 480000u);
+        EXPECT_TRUE(tif.v == png.v) << "band " << banda;
+    }
     // The .prj beside them in ESRI's form, one line, as GIS programs read it.
     std::string prj = lee(ruta("g.prj"));
     EXPECT_EQ(prj.rfind("PROJCS[\"ETRS_1989_UTM_Zone_30N\"", 0), 0u) << prj;
@@ -776,7 +782,7 @@ TEST_F(ZonasInforme, ExactDayMinutesGiveSharesCriteriaAndTheLongestRun)
                           q(ruta("dia.geojson")) + " --criterio bre",
                       nullptr, &errores),
               2);
-    EXPECT_NE(errores.find("no es del 21 de marzo"), std::string::npos) << errores;
+    EXPECT_NE(errores.find("es del 21/6, no del 21 de marzo"), std::string::npos) << errores;
     ASSERT_EQ(ejecuta(INFORME + " --minutos " + q(ruta("dia.tif")) + " --antes " +
                           q(ruta("junio.tif")) + " --zonas " + q(ruta("dia.geojson")) +
                           " --minimo-sol 2 --tabla-zonas " + q(ruta("dias.csv")),
@@ -851,5 +857,74 @@ TEST_F(ZonasInforme, BadZonesWindowsAndFilesAreRefusedAndLeaveNothing)
         EXPECT_EQ(salida, "");
         EXPECT_EQ(ejecuta("ls -A " + q(DIR) + " | grep -c 'x\\.'"), 1)
             << "nothing written, no temporary left";
+    }
+}
+
+// ---------------------------------------------------------------- through the scene maker
+
+// The scene maker's own world file, .prj and exact day, none of them written here: from the
+// footprints to a georeferenced GeoTIFF of hours and to zone figures of the exact day, the
+// latter against a plain count over the scene maker's GeoTIFF.
+TEST_F(ZonasInforme, EndToEndThroughTheSceneMakersOwnFiles)
+{
+    ASSERT_EQ(ejecuta("mkdir -p " + q(ruta("propia"))), 0);
+    const std::string olu = ruta("propia/sitio.olu"), dia = ruta("propia/dia.tif");
+    ASSERT_EQ(ejecuta(ESCENA + " --edificios " + q(ruta("despues.geojson")) + " " + SITIO +
+                      " --fecha 2025-03-21 --minutos " + q(dia) + " " + q(olu)),
+              0);
+    ASSERT_TRUE(existe(ruta("propia/sitio.wld")));
+    ASSERT_TRUE(existe(ruta("propia/sitio.prj")));
+    escribe(ruta("propia/patio.geojson"), coleccion({rectangulo("patio", 430, 220, 520, 316)}));
+    std::string errores;
+    ASSERT_EQ(ejecuta(INFORME + " " + q(olu) + " --horas-sol " + q(ruta("propia/s.tif")) +
+                          " --zonas " + q(ruta("propia/patio.geojson")) + " --criterio horas:6" +
+                          " --tabla-zonas " + q(ruta("propia/horas.csv")),
+                      nullptr, &errores),
+              0)
+        << errores;
+    EXPECT_EQ(errores, "");
+    std::string info;
+    ASSERT_EQ(ejecuta("gdalinfo " + q(ruta("propia/s.tif")), &info), 0);
+    EXPECT_NE(info.find("ID[\"EPSG\",25830]"), std::string::npos) << info;
+    EXPECT_NE(info.find("Upper Left  (  439800.000, 4474150.000)"), std::string::npos) << info;
+    auto h = tabla(ruta("propia/horas.csv"));
+    EXPECT_EQ(h["patio"]["pixeles"], std::to_string(90 * 96));
+    EXPECT_EQ(h["patio"]["area_m2"], "2160.0");
+
+    // The exact day, with the scene on the same window and without it.
+    for (const std::string& escena : {q(olu) + " ", std::string()}) {
+        SCOPED_TRACE(escena);
+        ASSERT_EQ(ejecuta(INFORME + " " + escena + "--minutos " + q(dia) + " --zonas " +
+                              q(ruta("propia/patio.geojson")) + " --criterio bre --continuo 2" +
+                              " --tabla-zonas " + q(ruta("propia/dia.csv")),
+                          nullptr, &errores),
+                  0)
+            << errores;
+        EXPECT_NE(errores.find("no dice su fecha: se toma como del 21 de marzo"), std::string::npos)
+            << errores;
+        Raster minutos = leeraster(dia, 1), racha = leeraster(dia, 2);
+        ASSERT_EQ(minutos.v.size(), 480000u);
+        ASSERT_EQ(racha.v.size(), 480000u);
+        int32_t n = 0, dos = 0, seguidas = 0;
+        double suma = 0;
+        for (int fila = 220; fila < 316; fila++)
+            for (int x = 430; x < 520; x++) {
+                const size_t i = size_t(fila) * 800 + size_t(x);
+                n++;
+                suma += minutos.v[i];
+                dos += minutos.v[i] >= 120;
+                seguidas += racha.v[i] >= 120;
+            }
+        auto d = tabla(ruta("propia/dia.csv"));
+        EXPECT_EQ(d["patio"]["pixeles"], std::to_string(n));
+        EXPECT_EQ(d["patio"]["minimo_h"], "2");
+        EXPECT_EQ(d["patio"]["cuota_pct"], unadecimal(100.0 * dos / n));
+        EXPECT_EQ(d["patio"]["continuo_h"], "2");
+        EXPECT_EQ(d["patio"]["cuota_continuo_pct"], unadecimal(100.0 * seguidas / n));
+        EXPECT_NEAR(std::atof(d["patio"]["horas_sol_media"].c_str()), suma / n / 60, 0.0051);
+        // The hours of the frames and the minutes of the exact day tell the same day.
+        EXPECT_NEAR(std::atof(d["patio"]["horas_sol_media"].c_str()),
+                    std::atof(h["patio"]["horas_sol_media"].c_str()), 0.75);
+        EXPECT_EQ(d["patio"]["resultado"], 2 * dos >= n ? "PASA" : "NO PASA");
     }
 }

@@ -81,13 +81,19 @@ static int leegeo(const char* escena, Georreferencia* g)
     return SALIDA_FALLO;
 }
 
-// The exact day of the amenity rule, when the GeoTIFF says its date.
+// The exact day of the amenity rule: a GeoTIFF that names another date is refused; one that
+// names none (the scene maker's does not) is taken as the day asked for, and that is said.
 static int compruebadiaminutos(const char* archivo, const Campo& c)
 {
     if (opciones.criterio != CRITERIO_BRE || (c.mes == MARZO + 1 && c.dia == DIA_21 + 1))
         return SALIDA_BIEN;
-    std::fprintf(stderr, "%s: --criterio bre: %s no es del 21 de marzo%s\n", PROGRAMA, archivo,
-                 c.mes == 0 ? " (no dice su fecha)" : "");
+    if (c.mes == 0) {
+        std::fprintf(stderr, "%s: %s no dice su fecha: se toma como del 21 de marzo\n", PROGRAMA,
+                     archivo);
+        return SALIDA_BIEN;
+    }
+    std::fprintf(stderr, "%s: --criterio bre: %s es del %d/%d, no del 21 de marzo\n", PROGRAMA,
+                 archivo, c.dia, c.mes);
     return SALIDA_USO;
 }
 
