@@ -15,6 +15,9 @@ chmod +x "$tmp/selector"
 preparaabridor
 
 arrancapantalla
+# Started in the folder of the chosen name, as a user saving beside the scene: the dialog's
+# refusal rule weighs a name against the start folder's length.
+cd "$tmp"
 export SOURCE_DATE_EPOCH=1700000000
 arrancavisor OMBRALUMINA_DIALOGO="$tmp/selector" OMBRALUMINA_ABRIDOR="$tmp/abre" -- "$tmp/escena.olu"
 
