@@ -5,6 +5,7 @@
 #include "engine/calendario.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
+#include "engine/vectores.h"
 #include "scene/fichero.h"
 
 #include <algorithm>
@@ -80,12 +81,7 @@ __attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, int
     guardafilacomun(f, y, d);
 }
 
-// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wuninitialized"
+ABRE_VECTORES_ANCHOS
 // The same with the wide vectors, and a block of the map or of the keys that the piece leaves
 // as it was is not written back: the later pieces of a month seldom bring a new hour or an
 // earlier first light, and the threads share the memory's bandwidth.
@@ -122,7 +118,7 @@ guardafilaavx512(const FilaDia* f, int32_t y, const Destino* d)
         if (_mm512_cmpneq_epu16_mask(menor, antes) != 0) _mm512_storeu_si512(primera + x, menor);
     }
 }
-#pragma GCC diagnostic pop
+CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef void (*GuardaFila)(const FilaDia*, int32_t, const Destino*);

@@ -2,6 +2,7 @@
 // runs and combined into the row's shade hours, light sums and first light, with the widest
 // vectors the processor has.
 #include "engine/local.h"
+#include "engine/vectores.h"
 
 #include <cstring>
 #ifdef OMBRA_X86_64
@@ -203,12 +204,7 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 #endif
 
 #ifdef OMBRA_X86_64
-// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wuninitialized"
+ABRE_VECTORES_ANCHOS
 // The whole row at once as combinafilaavx2 does it, 64 pixels at a time with the compare masks
 // of the wide vectors. The row's last block runs past ANCHO_MODELO into the padding.
 __attribute__((target("avx512f,avx512bw"))) static void
@@ -260,7 +256,7 @@ combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32
         _mm512_storeu_si512(&f->blanca[x], _mm512_maskz_mov_epi8(bl, uno));
     }
 }
-#pragma GCC diagnostic pop
+CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);

@@ -6,6 +6,7 @@
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "engine/vectores.h"
 #include "pantalla/estado.h"
 #include "pantalla/layout.h"
 #include "pantalla/recursos.h"
@@ -78,12 +79,7 @@ struct IndicesPixeles {
 static constexpr IndicesPixeles INDICES_PIXELES{};
 static const uint64_t PRIMER_BYTE_PIXEL = 0x0000249249249249ull;  // bit 3i for 16 pixels
 
-// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wuninitialized"
+ABRE_VECTORES_ANCHOS
 // Sixteen pixels at a time: their 48 bytes spread into words, compared with the key, and stored
 // under a byte mask; the rest as the plain form does it.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2"))) static int32_t
@@ -103,7 +99,7 @@ copiafilaavx512(const uint8_t* o, uint8_t* d, int32_t n, uint32_t clave)
     }
     return x + copiafilaportable(o + 3 * x, d + 3 * x, n - x, clave);
 }
-#pragma GCC diagnostic pop
+CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef int32_t (*CopiaFila)(const uint8_t*, uint8_t*, int32_t, uint32_t);

@@ -6,6 +6,7 @@
 #include "assets/paleta.h"
 #include "engine/areas.h"
 #include "engine/umbrales.h"
+#include "engine/vectores.h"
 #include "pantalla/layout.h"
 #include "pantalla/recursos.h"
 #include "render/primitivas.h"
@@ -48,12 +49,7 @@ static void pintafilaportable(const uint8_t* m, uint8_t* p, int32_t n, uint8_t m
 
 #ifdef OMBRA_X86_64
 
-// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wuninitialized"
+ABRE_VECTORES_ANCHOS
 // Sixteen pixels at a time: their colours chosen by the marks, packed into 48 bytes.
 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) static void
 pintafilaavx512(const uint8_t* m, uint8_t* p, int32_t n, uint8_t marca, uint32_t marcado)
@@ -71,7 +67,7 @@ pintafilaavx512(const uint8_t* m, uint8_t* p, int32_t n, uint8_t marca, uint32_t
     }
     if (x < n) pintafilaportable(m + x, p + 3 * x, n - x, marca, marcado);
 }
-#pragma GCC diagnostic pop
+CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef void (*PintaFila)(const uint8_t*, uint8_t*, int32_t, uint8_t, uint32_t);

@@ -9,6 +9,7 @@
 #include "engine/mapa.h"
 #include "engine/region.h"
 #include "engine/umbrales.h"
+#include "engine/vectores.h"
 #include "pantalla/layout.h"
 #include "pantalla/recursos.h"
 #include "render/primitivas.h"
@@ -53,12 +54,7 @@ static bool llenatonos(int32_t horas)
 
 #ifdef OMBRA_X86_64
 
-// GCC 12's wide-vector headers start some operations from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#ifndef __clang__
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#pragma GCC diagnostic ignored "-Wuninitialized"
+ABRE_VECTORES_ANCHOS
 // Sixteen pixels at a time while their totals are within the period's hours: the tone is the
 // quotient in single precision, corrected by one either way to the exact one, and the colours
 // of the sixteen tones and the sixteen greys are picked from two vectors. Returns the pixels
@@ -99,7 +95,7 @@ coloreafila16(const int32_t* fila, const uint8_t* gris, uint8_t* p, int32_t n, i
     }
     return x;
 }
-#pragma GCC diagnostic pop
+CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef int32_t (*ColoreaFila)(const int32_t*, const uint8_t*, uint8_t*, int32_t, int32_t);
