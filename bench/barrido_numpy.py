@@ -5,9 +5,12 @@ field's usual shadow casting by shifting). The suns are PyEphem's apparent sun a
 sample instants: 12 months, days 8 and 22, every daylight clock hour at its start, its middle
 and its end (the three sweeps the scene maker makes of each hour) and every 5 minutes (what a
 plain sampling would sweep). A sample of them is timed and the totals are projected.
-Usage: /usr/bin/python3 barrido_numpy.py MODELO.asc [SOLES_CRONOMETRADOS]
+Given the benchmark's JSON output (--benchmark_out), the maker's own shadow time of the same
+study (the mean of its sombras_s counters) is set against both projections.
+Usage: /usr/bin/python3 barrido_numpy.py MODELO.asc [SOLES_CRONOMETRADOS [BANCO.json]]
 (the benchmark writes MODELO.asc as /tmp/ombra_bench_modelo.asc)"""
 import datetime
+import json
 import math
 import sys
 import time
@@ -82,6 +85,15 @@ def sombra(alturas, celda, elevacion, azimut):
     return techo > suelo
 
 
+def sombras_del_hacedor(ruta):
+    """Mean shadow seconds of the maker's study over the runs in a benchmark JSON file."""
+    with open(ruta) as f:
+        corridas = json.load(f)["benchmarks"]
+    tiempos = [c["sombras_s"] for c in corridas
+               if c["name"].startswith("BM_estudiomodelo") and c.get("run_type") == "iteration"]
+    return sum(tiempos) / len(tiempos) if tiempos else None
+
+
 def main():
     alturas, celda = lee_modelo(sys.argv[1])
     cuantos = int(sys.argv[2]) if len(sys.argv) > 2 else SOLES_POR_DEFECTO
@@ -96,6 +108,11 @@ def main():
     print(f"los barridos del hacedor ({len(barridos)} soles, 2 por hora más su primer inicio): "
           f"{por_sol * len(barridos):.1f} s")
     print(f"cada {PASO_MINUTOS} minutos ({len(todos)} soles): {por_sol * len(todos):.1f} s")
+    hacedor = sombras_del_hacedor(sys.argv[3]) if len(sys.argv) > 3 else None
+    if hacedor:
+        print(f"el hacedor, sombras del estudio: {hacedor:.3f} s; numpy tarda "
+              f"{por_sol * len(barridos) / hacedor:.0f} veces más en sus barridos y "
+              f"{por_sol * len(todos) / hacedor:.0f} veces más cada {PASO_MINUTOS} minutos")
 
 
 if __name__ == "__main__":
