@@ -3,6 +3,7 @@
 #include "engine/cuadros.h"
 
 #include "engine/calendario.h"
+#include "engine/hilos.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
 #include "engine/vectores.h"
@@ -10,12 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 #endif
@@ -134,6 +133,23 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
+enum : int32_t { BYTES_LINEA = 64 };  // a cache line
+
+// The rows of the map that row y of a piece goes into, asked of the memory for writing while
+// the row is combined: another core wrote them last, and the wait would fall on guardafila.
+static void pidedestino(int32_t y, const Destino* d)
+{
+    const char* horas = reinterpret_cast<const char*>(&mapahoras[d->mes][y][0]);
+    const char* luz = reinterpret_cast<const char*>(&mapapixel[y][0]);
+    const char* primera = reinterpret_cast<const char*>(d->primera + y * ANCHO_MODELO);
+    for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint32_t)); o += BYTES_LINEA) {
+        __builtin_prefetch(horas + o, 1, 3);
+        __builtin_prefetch(luz + o, 1, 3);
+    }
+    for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint16_t)); o += BYTES_LINEA)
+        __builtin_prefetch(primera + o, 1, 3);
+}
+
 // The cursor of frame k at the start of scan row r: its first run that ends past the row start.
 static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
 {
@@ -158,6 +174,7 @@ static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t 
         const int32_t r = (primera + i) % ALTO_MODELO;
         if (r == 0 && i != 0)
             for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
+        if (d->varios) pidedestino(ALTO_MODELO - 1 - r, d);
         combinafila(dia, grupos, ngrupos, cursor, r, umbral, f);
         guardafila(f, ALTO_MODELO - 1 - r, d);
     }
@@ -179,27 +196,39 @@ struct Pieza {
     uint8_t orden;  // place within the month
     int32_t primerdia;
     int32_t dias;
+    int32_t cuadros;
 };
 
-// Every day with frames of the scene, month after month, cut into pieces.
+// Every day with frames of the scene, month after month, cut into pieces, and the order the
+// threads take the pieces in.
 struct Reparto {
     int32_t ndias;
     int32_t npiezas;
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
+    int32_t turno[MESES * DIAS];  // pieces, the ones with most frames first
 };
 
-static void anadedia(Reparto* w, uint8_t mes, int32_t* cuadrospieza, DiaPieza dia)
+static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
 {
     Pieza* ultima = w->npiezas > 0 ? &w->piezas[w->npiezas - 1] : nullptr;
-    if (!ultima || ultima->mes != mes || *cuadrospieza + dia.cuadros > CUADROS_PIEZA) {
+    if (!ultima || ultima->mes != mes || ultima->cuadros + dia.cuadros > CUADROS_PIEZA) {
         uint8_t orden = ultima && ultima->mes == mes ? uint8_t(ultima->orden + 1) : 0;
-        w->piezas[w->npiezas++] = Pieza{mes, orden, w->ndias, 0};
-        *cuadrospieza = 0;
+        w->piezas[w->npiezas++] = Pieza{mes, orden, w->ndias, 0, 0};
     }
     w->dias[w->ndias++] = dia;
     w->piezas[w->npiezas - 1].dias++;
-    *cuadrospieza += dia.cuadros;
+    w->piezas[w->npiezas - 1].cuadros += dia.cuadros;
+}
+
+// The longest pieces go first, so that the last ones, taken while the other threads finish
+// theirs, are short and the threads end close together.
+static void ordenapiezas(Reparto* w)
+{
+    for (int32_t i = 0; i < w->npiezas; i++) w->turno[i] = i;
+    std::stable_sort(w->turno, w->turno + w->npiezas, [w](int32_t a, int32_t b) {
+        return w->piezas[a].cuadros > w->piezas[b].cuadros;
+    });
 }
 
 // The months with frames in order, each day's frames from its index entry: a day's frames are
@@ -209,54 +238,101 @@ static void reparte(Reparto* w)
     w->ndias = w->npiezas = 0;
     int64_t base = 0;
     for (uint8_t m = 0; m < MESES; m++) {
-        int32_t delmes = cuadrosmes(m), cuadrospieza = 0;
+        int32_t delmes = cuadrosmes(m);
         int64_t entrada = base;
         for (uint8_t d = 0; d < DIAS && delmes != 0; d++) {
             int32_t c = cuadrosdia(m, d);
             uint8_t hora = uint8_t(horaorto(m, d));
             if (c > 0 && hora <= HORA_ULTIMA) {
                 int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
-                anadedia(w, m, &cuadrospieza, DiaPieza{entrada, n, hora});
+                anadedia(w, m, DiaPieza{entrada, n, hora});
             }
             entrada += c;
         }
         base += delmes;
     }
+    ordenapiezas(w);
 }
 
-// What one thread keeps while it decodes: the bytes and runs of a piece and its row tables.
+// What one thread keeps while it decodes: the bytes and runs of a piece and its row tables,
+// kept from one decode to the next so that their buffers are grown once.
 struct Taller {
     Tramo tramo;
     Dia dia;
     FilaDia fila;
 };
 
-static void decodificapieza(Taller* t, const Reparto* w, int32_t i, int32_t umbral,
-                            uint16_t* primera, bool varios)
+static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
+static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
+
+// The turno-th piece of the order; pieces that run together start on different rows.
+static void decodificapieza(Taller* t, const Reparto* w, int32_t turno, int32_t umbral, bool varios)
 {
-    const Pieza& p = w->piezas[i];
+    const Pieza& p = w->piezas[w->turno[turno]];
     t->dia.cuadros = t->dia.dias = 0;
     for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
         leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
     if (t->dia.cuadros == 0) return;
-    const Destino d = {p.mes, clavepieza(p.mes, p.orden), primera, varios};
-    const int32_t inicio = varios ? int32_t((int64_t(i) * FILAS_SALTO) % ALTO_MODELO) : 0;
+    const Destino d = {p.mes, clavepieza(p.mes, p.orden), claves, varios};
+    const int32_t inicio = varios ? int32_t((int64_t(turno) * FILAS_SALTO) % ALTO_MODELO) : 0;
     decodificafilas(&t->dia, umbral, &d, inicio, &t->fila);
 }
 
-// A pixel is background in the month of its first light, if that light was 255.
-static void ponfondo(const uint16_t* primera)
+enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread takes at a time
+
+// A pixel is background in the month of its first light, if that light was 255: the rows from
+// y on; returns how many.
+static int32_t ponfondo(int32_t y, int32_t filas)
 {
     int32_t n = 0;
     uint8_t* marcas = &mapafondo[0][0];
-    for (int32_t p = 0; p < PIXELES_MODELO; p++) {
-        const uint16_t c = primera[p];
+    for (int32_t p = y * ANCHO_MODELO; p < (y + filas) * ANCHO_MODELO; p++) {
+        const uint16_t c = claves[p];
         if (c == CLAVE_NINGUNA || (c & 1u) != 0) continue;
         (&mapahoras[mesdeclave(c)][0][0])[p] |= BIT_FONDO;
         marcas[p] = 1;
         n++;
     }
-    fondo += n;
+    return n;
+}
+
+// What the threads of a decode share: they take the pieces in turn, wait for the last one to be
+// finished, then settle the background a band of rows at a time.
+struct Decodificacion {
+    const Reparto* w;
+    int32_t umbral;
+    bool varios;
+    std::atomic<int32_t> siguiente;  // the next turn to take
+    std::atomic<int32_t> hechas;     // pieces finished
+    std::atomic<int32_t> banda;      // the next band of the background rule
+    std::atomic<int32_t> fondo;      // background pixels settled
+    std::mutex cerrojo;
+    std::condition_variable acabadas;  // every piece is finished
+};
+
+static void esperapiezas(Decodificacion* d)
+{
+    std::unique_lock<std::mutex> l(d->cerrojo);
+    d->acabadas.wait(l, [d] { return d->hechas.load() == d->w->npiezas; });
+}
+
+static void decodificaparte(void* datos, uint32_t hilo)
+{
+    Decodificacion* d = static_cast<Decodificacion*>(datos);
+    if (!talleres[hilo]) talleres[hilo].reset(new Taller());
+    Taller* t = talleres[hilo].get();
+    for (int32_t i = d->siguiente++; i < d->w->npiezas; i = d->siguiente++) {
+        decodificapieza(t, d->w, i, d->umbral, d->varios);
+        if (++d->hechas == d->w->npiezas) {
+            std::lock_guard<std::mutex> l(d->cerrojo);
+            d->acabadas.notify_all();
+        }
+    }
+    esperapiezas(d);
+    int32_t n = 0;
+    for (int32_t y = d->banda++ * FILAS_FONDO; y < ALTO_MODELO; y = d->banda++ * FILAS_FONDO)
+        n += ponfondo(y, std::min<int32_t>(FILAS_FONDO, ALTO_MODELO - y));
+    d->fondo += n;
 }
 
 void decodificacuadros(uint32_t hilos)
@@ -264,31 +340,15 @@ void decodificacuadros(uint32_t hilos)
     std::unique_ptr<Reparto> w(new Reparto);
     reparte(w.get());
     if (w->npiezas == 0) return;
-    const int32_t umbral = leecampo(OFS_UMBRAL);
-    std::vector<uint16_t> primera(PIXELES_MODELO, CLAVE_NINGUNA);
-    const bool varios = hilos > 1 && w->npiezas > 1;
-    std::atomic<int32_t> siguiente(0);
-    auto trabaja = [&]() {
-        std::unique_ptr<Taller> taller(new Taller);
-        for (int32_t i = siguiente++; i < w->npiezas; i = siguiente++)
-            decodificapieza(taller.get(), w.get(), i, umbral, primera.data(), varios);
-    };
-    std::vector<std::thread> ayudantes;
-    uint32_t extra = varios ? std::min<uint32_t>(hilos, uint32_t(w->npiezas)) - 1 : 0;
-    for (uint32_t i = 0; i < extra; i++) {
-        try {
-            ayudantes.emplace_back(trabaja);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the ones running take the rest
-        }
-    }
-    trabaja();
-    for (std::thread& h : ayudantes) h.join();
-    ponfondo(primera.data());
+    std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
+    Decodificacion d;
+    d.w = w.get();
+    d.umbral = leecampo(OFS_UMBRAL);
+    d.varios = hilos > 1 && w->npiezas > 1;
+    d.siguiente = d.hechas = d.banda = d.fondo = 0;
+    ejecutaenhilos(d.varios ? std::min<uint32_t>(hilos, uint32_t(w->npiezas)) : 1, decodificaparte,
+                   &d);
+    fondo += d.fondo;
 }
 
-void actualizamapas()
-{
-    uint32_t nucleos = std::thread::hardware_concurrency();
-    decodificacuadros(nucleos == 0 ? 1 : nucleos);
-}
+void actualizamapas() { decodificacuadros(hilosmaquina()); }
