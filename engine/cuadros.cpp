@@ -161,27 +161,6 @@ static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
     return int32_t(t - dia->tiras.data());
 }
 
-// Every row of the piece's frames into the map, from row primera round to the row before it
-// (pieces that run together start on different rows, so they seldom wait for one another).
-static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t primera, FilaDia* f)
-{
-    static const GuardaFila guardafila = eligeguardafila();
-    int32_t cursor[CUADROS_PIEZA];
-    for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = cursorfila(dia, k, primera);
-    GrupoCuadros grupos[CUADROS_PIEZA];
-    const int32_t ngrupos = agrupacuadros(dia, grupos);
-    for (int32_t i = 0; i < ALTO_MODELO; i++) {
-        const int32_t r = (primera + i) % ALTO_MODELO;
-        if (r == 0 && i != 0)
-            for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
-        if (d->varios) pidedestino(ALTO_MODELO - 1 - r, d);
-        combinafila(dia, grupos, ngrupos, cursor, r, umbral, f);
-        guardafila(f, ALTO_MODELO - 1 - r, d);
-    }
-    dia->cuadros = 0;
-    dia->dias = 0;
-}
-
 // One day of a piece: its frames from index entry entrada on, for the hours from hora.
 struct DiaPieza {
     int64_t entrada;
@@ -265,17 +244,127 @@ struct Taller {
 static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
 static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
 
-// The turno-th piece of the order; pieces that run together start on different rows.
-static void decodificapieza(Taller* t, const Reparto* w, int32_t turno, int32_t umbral, bool varios)
+// A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
+// threads that have finished theirs take rows of the pieces still running, and all end close
+// together.
+enum : int32_t {
+    FILAS_TROZO = 8,
+    TROZOS_PIEZA = (ALTO_MODELO + FILAS_TROZO - 1) / FILAS_TROZO,
+};
+
+// A piece being decoded, as every thread that takes its rows sees it.
+struct Curso {
+    const Dia* dia;  // its owner's, left as it is until every row is written
+    GrupoCuadros grupos[CUADROS_PIEZA];
+    int32_t ngrupos;
+    int32_t umbral;
+    Destino destino;
+    int32_t inicio;                  // the first row of its pass
+    std::atomic<int32_t> siguiente;  // the next few rows to take
+    std::atomic<int32_t> hechos;     // of them, written
+};
+
+// The few rows k of the piece's pass into the map. cursor holds each frame's run at the start
+// of the pass's row k * FILAS_TROZO when seguido (the rows before were this thread's).
+static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cursor, FilaDia* f)
 {
+    static const GuardaFila guardafila = eligeguardafila();
+    const Dia* dia = c->dia;
+    const int32_t desde = k * FILAS_TROZO;
+    const int32_t hasta = std::min<int32_t>(desde + FILAS_TROZO, ALTO_MODELO);
+    if (!seguido)
+        for (int32_t j = 0; j < dia->cuadros; j++)
+            cursor[j] = cursorfila(dia, j, (c->inicio + desde) % ALTO_MODELO);
+    for (int32_t i = desde; i < hasta; i++) {
+        const int32_t r = (c->inicio + i) % ALTO_MODELO;
+        if (r == 0 && i != 0)
+            for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
+        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
+        combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);
+        guardafila(f, ALTO_MODELO - 1 - r, &c->destino);
+    }
+}
+
+// What the threads of a decode share: they take the pieces in turn, then the rows of the ones
+// still running, wait for the last one to be finished, then settle the background a band of
+// rows at a time.
+struct Decodificacion {
+    const Reparto* w;
+    int32_t umbral;
+    bool varios;
+    uint32_t hilos;
+    std::atomic<int32_t> siguiente;  // the next turn to take
+    std::atomic<int32_t> hechas;     // pieces finished
+    std::atomic<int32_t> banda;      // the next band of the background rule
+    std::atomic<int32_t> fondo;      // background pixels settled
+    std::mutex cerrojo;
+    std::condition_variable acabadas;            // every piece is finished
+    std::atomic<int32_t> encurso[HILOS_MAXIMO];  // each thread's piece (its turn), or -1
+    Curso cursos[MESES * DIAS];                  // by turn
+};
+
+static void acabapieza(Decodificacion* d)
+{
+    if (++d->hechas == d->w->npiezas) {
+        std::lock_guard<std::mutex> l(d->cerrojo);
+        d->acabadas.notify_all();
+    }
+}
+
+// Rows of the piece until none is left to take.
+static void tomatrozos(Decodificacion* d, Curso* c, FilaDia* f)
+{
+    int32_t cursor[CUADROS_PIEZA];
+    int32_t anterior = -2;
+    for (int32_t k = c->siguiente++; k < TROZOS_PIEZA; k = c->siguiente++) {
+        decodificatrozo(c, k, k == anterior + 1, cursor, f);
+        anterior = k;
+        if (++c->hechos == TROZOS_PIEZA) acabapieza(d);
+    }
+}
+
+// The turno-th piece of the order; pieces that run together start on different rows.
+static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_t hilo)
+{
+    const Reparto* w = d->w;
     const Pieza& p = w->piezas[w->turno[turno]];
     t->dia.cuadros = t->dia.dias = 0;
     for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
         leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
-    if (t->dia.cuadros == 0) return;
-    const Destino d = {p.mes, clavepieza(p.mes, p.orden), claves, varios};
-    const int32_t inicio = varios ? int32_t((int64_t(turno) * FILAS_SALTO) % ALTO_MODELO) : 0;
-    decodificafilas(&t->dia, umbral, &d, inicio, &t->fila);
+    if (t->dia.cuadros == 0) {
+        acabapieza(d);
+        return;
+    }
+    Curso* c = &d->cursos[turno];
+    c->dia = &t->dia;
+    c->ngrupos = agrupacuadros(&t->dia, c->grupos);
+    c->umbral = d->umbral;
+    c->destino = Destino{p.mes, clavepieza(p.mes, p.orden), claves, d->varios};
+    c->inicio = d->varios ? int32_t((int64_t(turno) * FILAS_SALTO) % ALTO_MODELO) : 0;
+    c->siguiente = c->hechos = 0;
+    // Other threads take rows of the piece only once no piece is left to start, so this
+    // thread's day is not read again before they are done with it.
+    d->encurso[hilo] = turno;
+    tomatrozos(d, c, &t->fila);
+    d->encurso[hilo] = -1;
+}
+
+// The running piece with most rows left to take, or none.
+static Curso* piezaabierta(Decodificacion* d)
+{
+    Curso* mejor = nullptr;
+    int32_t quedan = 0;
+    for (uint32_t h = 0; h < d->hilos; h++) {
+        const int32_t turno = d->encurso[h].load();
+        if (turno < 0) continue;
+        Curso* c = &d->cursos[turno];
+        const int32_t n = TROZOS_PIEZA - c->siguiente.load();
+        if (n > quedan) {
+            mejor = c;
+            quedan = n;
+        }
+    }
+    return mejor;
 }
 
 enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread takes at a time
@@ -296,22 +385,17 @@ static int32_t ponfondo(int32_t y, int32_t filas)
     return n;
 }
 
-// What the threads of a decode share: they take the pieces in turn, wait for the last one to be
-// finished, then settle the background a band of rows at a time.
-struct Decodificacion {
-    const Reparto* w;
-    int32_t umbral;
-    bool varios;
-    std::atomic<int32_t> siguiente;  // the next turn to take
-    std::atomic<int32_t> hechas;     // pieces finished
-    std::atomic<int32_t> banda;      // the next band of the background rule
-    std::atomic<int32_t> fondo;      // background pixels settled
-    std::mutex cerrojo;
-    std::condition_variable acabadas;  // every piece is finished
-};
+enum : int32_t { VUELTAS_ESPERA = 2000 };  // some tens of microseconds
 
+// The last rows of the pieces are written within moments of one another: a short spin saves
+// the wake-up of a sleeping thread.
 static void esperapiezas(Decodificacion* d)
 {
+    for (int32_t i = 0; i < VUELTAS_ESPERA && d->hechas.load() != d->w->npiezas; i++) {
+#ifdef OMBRA_X86_64
+        _mm_pause();
+#endif
+    }
     std::unique_lock<std::mutex> l(d->cerrojo);
     d->acabadas.wait(l, [d] { return d->hechas.load() == d->w->npiezas; });
 }
@@ -321,13 +405,9 @@ static void decodificaparte(void* datos, uint32_t hilo)
     Decodificacion* d = static_cast<Decodificacion*>(datos);
     if (!talleres[hilo]) talleres[hilo].reset(new Taller());
     Taller* t = talleres[hilo].get();
-    for (int32_t i = d->siguiente++; i < d->w->npiezas; i = d->siguiente++) {
-        decodificapieza(t, d->w, i, d->umbral, d->varios);
-        if (++d->hechas == d->w->npiezas) {
-            std::lock_guard<std::mutex> l(d->cerrojo);
-            d->acabadas.notify_all();
-        }
-    }
+    for (int32_t i = d->siguiente++; i < d->w->npiezas; i = d->siguiente++)
+        decodificapieza(d, t, i, hilo);
+    for (Curso* c = piezaabierta(d); c; c = piezaabierta(d)) tomatrozos(d, c, &t->fila);
     esperapiezas(d);
     int32_t n = 0;
     for (int32_t y = d->banda++ * FILAS_FONDO; y < ALTO_MODELO; y = d->banda++ * FILAS_FONDO)
@@ -341,14 +421,15 @@ void decodificacuadros(uint32_t hilos)
     reparte(w.get());
     if (w->npiezas == 0) return;
     std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
-    Decodificacion d;
-    d.w = w.get();
-    d.umbral = leecampo(OFS_UMBRAL);
-    d.varios = hilos > 1 && w->npiezas > 1;
-    d.siguiente = d.hechas = d.banda = d.fondo = 0;
-    ejecutaenhilos(d.varios ? std::min<uint32_t>(hilos, uint32_t(w->npiezas)) : 1, decodificaparte,
-                   &d);
-    fondo += d.fondo;
+    std::unique_ptr<Decodificacion> d(new Decodificacion);
+    d->w = w.get();
+    d->umbral = leecampo(OFS_UMBRAL);
+    d->varios = hilos > 1 && w->npiezas > 1;
+    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_MAXIMO}) : 1;
+    d->siguiente = d->hechas = d->banda = d->fondo = 0;
+    for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
+    ejecutaenhilos(d->hilos, decodificaparte, d.get());
+    fondo += d->fondo;
 }
 
 void actualizamapas() { decodificacuadros(hilosmaquina()); }
