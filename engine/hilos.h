@@ -12,6 +12,8 @@ typedef void (*TareaHilo)(void* datos, uint32_t hilo);
 // Runs tarea(datos, hilo) on the calling thread and on up to hilos - 1 workers at the same time,
 // and returns once every one has finished. The task shares its work out itself (an atomic
 // counter), so that a pass with fewer workers (none could be started) still does all of it.
+// Passes from several threads run one after another; a task does not start a pass itself, and
+// a forked child has none of the workers.
 void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos);
 
 uint32_t hilosmaquina();  // the processor's threads, at least 1
