@@ -185,7 +185,7 @@ struct Reparto {
     int32_t npiezas;
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
-    int32_t turno[MESES * DIAS];  // pieces, the ones with most frames first
+    int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
 };
 
 static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
@@ -200,11 +200,13 @@ static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
     w->piezas[w->npiezas - 1].cuadros += dia.cuadros;
 }
 
-// The longest pieces go first, so that the last ones, taken while the other threads finish
-// theirs, are short and the threads end close together.
-static void ordenapiezas(Reparto* w)
+// On several threads the longest pieces go first, so that the last ones, taken while the other
+// threads finish theirs, are short and the threads end close together; one thread takes them
+// month after month, so that a month's first piece finds its rows as the reset left them.
+static void ordenapiezas(Reparto* w, bool varios)
 {
     for (int32_t i = 0; i < w->npiezas; i++) w->turno[i] = i;
+    if (!varios) return;
     std::stable_sort(w->turno, w->turno + w->npiezas, [w](int32_t a, int32_t b) {
         return w->piezas[a].cuadros > w->piezas[b].cuadros;
     });
@@ -230,7 +232,6 @@ static void reparte(Reparto* w)
         }
         base += delmes;
     }
-    ordenapiezas(w);
 }
 
 // What one thread keeps while it decodes: the bytes and runs of a piece and its row tables,
@@ -425,6 +426,7 @@ void decodificacuadros(uint32_t hilos)
     d->w = w.get();
     d->umbral = leecampo(OFS_UMBRAL);
     d->varios = hilos > 1 && w->npiezas > 1;
+    ordenapiezas(w.get(), d->varios);
     d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_MAXIMO}) : 1;
     d->siguiente = d->hechas = d->banda = d->fondo = 0;
     for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
