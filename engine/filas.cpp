@@ -42,14 +42,17 @@ llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* 
     const Tira* tiras = dia->tiras.data();
     int32_t c = *cursor, i = 0;
     // The loop goes on by a branch, not by the value of the run just read, so that the next runs
-    // are read while this one is stored; two stores cover most runs.
+    // are read while this one is stored. Two stores always, which cover most runs: only the few
+    // longer ones take a branch of their own.
     for (;; c++) {
         const Tira t = tiras[c];
         const int32_t fint = fintira(t) - a;
         const int32_t fin = fint < hasta ? fint : hasta;
         const __m512i v = _mm512_set1_epi8(char(valortira(t)));
         _mm512_storeu_si512(fila + i, v);
-        for (int32_t j = i + 64; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
+        _mm512_storeu_si512(fila + i + 64, v);
+        if (__builtin_expect(fin > i + 128, 0))
+            for (int32_t j = i + 128; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
         i = fin;
         if (fint >= hasta) {
             c += fint == hasta;
