@@ -10,8 +10,8 @@
 #endif
 
 // Frame k's values along scan row r from its runs; returns how many pixels of the row it gives.
-static int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int32_t r,
-                                 uint8_t* fila)
+static inline int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int32_t r,
+                                        uint8_t* fila)
 {
     const int32_t a = r * ANCHO_MODELO;
     int32_t hasta = dia->validos[k] - a;
@@ -32,7 +32,7 @@ static int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int
 #ifdef OMBRA_X86_64
 // The same with whole vector stores from each run's start: a store that runs past the run is
 // overwritten by the next run, or lands past the row.
-__attribute__((target("avx512f,avx512bw"))) static int32_t
+__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) int32_t
 llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* fila)
 {
     const int32_t a = r * ANCHO_MODELO;
@@ -61,6 +61,32 @@ llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* 
     }
     *cursor = c;
     return hasta;
+}
+#endif
+
+// Every frame's values along scan row r into f->valores, and how many pixels each gives; true
+// when every frame gives the whole row. One call for all the frames of the row.
+static bool llenafilasportable(const Dia* dia, int32_t* cursor, int32_t r, FilaDia* f,
+                               int32_t* llenos)
+{
+    bool completa = true;
+    for (int32_t k = 0; k < dia->cuadros; k++) {
+        llenos[k] = llenafilaportable(dia, k, &cursor[k], r, f->valores[k]);
+        completa = completa && llenos[k] == ANCHO_MODELO;
+    }
+    return completa;
+}
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx512f,avx512bw"))) static bool
+llenafilasavx512(const Dia* dia, int32_t* cursor, int32_t r, FilaDia* f, int32_t* llenos)
+{
+    bool completa = true;
+    for (int32_t k = 0; k < dia->cuadros; k++) {
+        llenos[k] = llenafilaavx512(dia, k, &cursor[k], r, f->valores[k]);
+        completa = completa && llenos[k] == ANCHO_MODELO;
+    }
+    return completa;
 }
 #endif
 
@@ -263,7 +289,7 @@ CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
-typedef int32_t (*LlenaFila)(const Dia*, int32_t, int32_t*, int32_t, uint8_t*);
+typedef bool (*LlenaFila)(const Dia*, int32_t*, int32_t, FilaDia*, int32_t*);
 
 struct Combinadores {
     LlenaFila llena;
@@ -279,13 +305,13 @@ static Combinadores eligecombinadores()
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return Combinadores{llenafilaavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+        return Combinadores{llenafilasavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
                             combinafilaavx512};
     if (__builtin_cpu_supports("avx2"))
-        return Combinadores{llenafilaportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+        return Combinadores{llenafilasportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
                             combinafilaavx2};
 #endif
-    return Combinadores{llenafilaportable, sumacuadroportable, cierragrupoportable,
+    return Combinadores{llenafilasportable, sumacuadroportable, cierragrupoportable,
                         cierradiaportable, nullptr};
 }
 
@@ -330,11 +356,7 @@ void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, in
 {
     static const Combinadores combina = eligecombinadores();
     int32_t llenos[CUADROS_PIEZA];
-    bool completa = true;
-    for (int32_t k = 0; k < dia->cuadros; k++) {
-        llenos[k] = combina.llena(dia, k, &cursor[k], r, f->valores[k]);
-        completa = completa && llenos[k] == ANCHO_MODELO;
-    }
+    const bool completa = combina.llena(dia, cursor, r, f, llenos);
     if (completa && combina.fila)
         combina.fila(f, grupos, ngrupos, umbral);
     else
