@@ -255,16 +255,26 @@ combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32
         for (int32_t g = 0; g < ngrupos; g++) {
             __m512i grupo = cero;
             const int32_t primero = grupos[g].primero;
-            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
+            // Two frames a step, so that one multiply-add sums both into the light; a group of
+            // an odd count ends on a frame of no light and no shade bit.
+            const int32_t cuantos = grupos[g].cuantos;
+            for (int32_t i = 0; i < cuantos; i += 2) {
+                const bool otro = i + 1 < cuantos;
                 const __m512i v = _mm512_loadu_si512(&f->valores[primero + i][x]);
+                const __m512i w = otro ? _mm512_loadu_si512(&f->valores[primero + i + 1][x]) : cero;
                 const __mmask64 sombra = _mm512_cmple_epu8_mask(v, limite);
                 grupo = _mm512_mask_add_epi8(grupo, sombra, grupo, _mm512_set1_epi8(char(1u << i)));
+                const __mmask64 sombra2 = otro ? _mm512_cmple_epu8_mask(w, limite) : 0;
+                grupo =
+                    _mm512_mask_add_epi8(grupo, sombra2, grupo, _mm512_set1_epi8(char(2u << i)));
                 if (oscuro != 0) {  // most pixels see light in the first frames
                     bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
                     oscuro &= _mm512_testn_epi8_mask(v, v);
+                    bl |= _mm512_cmpeq_epi8_mask(w, blanco) & oscuro;
+                    oscuro &= _mm512_testn_epi8_mask(w, w);
                 }
-                l0 = _mm512_add_epi16(l0, _mm512_unpacklo_epi8(v, cero));
-                l1 = _mm512_add_epi16(l1, _mm512_unpackhi_epi8(v, cero));
+                l0 = _mm512_add_epi16(l0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(v, w), uno));
+                l1 = _mm512_add_epi16(l1, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(v, w), uno));
             }
             if (!conbit) continue;
             const int32_t d = grupos[g].desplazamiento;
