@@ -9,6 +9,12 @@
 
 #include "tools/escena/escena.h"
 
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+
+#include "engine/vectores.h"
+#endif
+
 static const float SIN_TECHO = -1e30f;  // no shadow-casting height yet on a line
 // Sweep lines per pixel across the sun's path: a pixel is decided by the line that passes
 // nearest its centre, at most 1 / (2 FASES) of a pixel away, so that a wall nearly parallel to
@@ -19,6 +25,8 @@ static const int32_t FASES = 8;
 static const int32_t LINEAS_MAXIMAS = ANCHO_ENTORNO + ALTO_ENTORNO;
 static const int32_t PASOS_MAXIMOS = ANCHO_ENTORNO > ALTO_ENTORNO ? ANCHO_ENTORNO : ALTO_ENTORNO;
 static const int32_t BLOQUE = 32;  // side of the tiles the transposed copy is written in
+
+bool barridollano;
 
 float entorno[ALTO_ENTORNO][ANCHO_ENTORNO];
 int32_t margenentorno;
@@ -265,6 +273,167 @@ static void destraspone(uint8_t sombra[ALTO][ANCHO])
                     sombra[y][x] = sombratraspuesta[x][y];
 }
 
+// How the lines of one phase go through one step, for the sweep that walks a block of lines
+// through every step with its ray heights kept in registers: what pasolineas works out per step.
+struct Tramo {
+    ptrdiff_t celda;        // the grid cell of line 0 (its own cell)
+    ptrdiff_t pixel;        // the model pixel of line 0, in the sweep's shade
+    int32_t abajo, arriba;  // the sideways cells the rays cross, as in Cruce
+    int32_t v0, v1;         // the lines on cells that hold heights
+    int32_t m0, m1;         // the lines on the model's pixels
+    float entrada;          // the ray's height over the row's centre where it enters arriba
+    bool marca;             // the phase decides the pixels of this step
+};
+
+static Tramo tramos[FASES][PASOS_MAXIMOS];
+
+static void preparatramos(const Barrido* b, int32_t fase, int32_t linea0, int32_t lineas)
+{
+    int32_t valido0 = MARGEN_MAXIMO - margenentorno;
+    int32_t valido1 = MARGEN_MAXIMO + b->anchura + margenentorno;
+    for (int32_t j = 0; j < b->pasos; j++) {
+        Tramo* t = &tramos[fase][j];
+        int32_t fila = b->inicio + b->sentido * j;
+        int32_t corre = linea0 + desvio[fase][j];
+        t->v0 = std::clamp(valido0 - corre, 0, lineas);
+        t->v1 = std::clamp(valido1 - corre, t->v0, lineas);
+        t->m0 = std::clamp(MARGEN_MAXIMO - corre, t->v0, t->v1);
+        t->m1 = std::clamp(MARGEN_MAXIMO + b->anchura - corre, t->m0, t->v1);
+        t->celda = static_cast<ptrdiff_t>(fila) * b->columnas + corre;
+        t->pixel =
+            static_cast<ptrdiff_t>(fila - MARGEN_MAXIMO) * b->anchura + corre - MARGEN_MAXIMO;
+        t->abajo = celdaabajo[fase][j];
+        t->arriba = celdaarriba[fase][j];
+        t->entrada = b->caida * entrada[fase][j];
+        t->marca = j >= b->arriba && decide[j] == fase;
+    }
+}
+
+static const int32_t LINEAS_BLOQUE = 64;  // lines a block walks together: four 16-float vectors
+static const int32_t BLOQUES_MAXIMOS = LINEAS_MAXIMAS / LINEAS_BLOQUE + 1;
+
+// For each block of lines, the first of the steps given (in the order given) at which one of
+// its lines lies in [lo, hi) of that step. The ranges of successive steps slide one way, so a
+// block is in them over one run of steps, and only the blocks a step adds are looked at.
+static void primeravez(const Tramo* t, const int32_t* pasos, int32_t n, bool modelo, int32_t* vez)
+{
+    int32_t antes0 = 0, antes1 = 0;  // blocks of the step before
+    for (int32_t k = 0; k < n; k++) {
+        const Tramo* p = &t[pasos[k]];
+        int32_t lo = modelo ? p->m0 : p->v0, hi = modelo ? p->m1 : p->v1;
+        if (lo >= hi) continue;
+        int32_t b0 = lo / LINEAS_BLOQUE, b1 = (hi + LINEAS_BLOQUE - 1) / LINEAS_BLOQUE;
+        for (int32_t q = b0; q < std::min(b1, antes0); q++)
+            if (vez[q] < 0) vez[q] = pasos[k];
+        for (int32_t q = std::max(b0, antes1); q < b1; q++)
+            if (vez[q] < 0) vez[q] = pasos[k];
+        antes0 = b0;
+        antes1 = b1;
+    }
+}
+
+#ifdef OMBRA_X86_64
+// The lanes [lo, hi) of a block, as a mask of its 64 lines.
+static uint64_t lanes(int32_t lo, int32_t hi)
+{
+    lo = std::clamp(lo, 0, LINEAS_BLOQUE);
+    hi = std::clamp(hi, 0, LINEAS_BLOQUE);
+    uint64_t bajo = lo >= LINEAS_BLOQUE ? ~uint64_t{0} : (uint64_t{1} << lo) - 1;
+    uint64_t alto = hi >= LINEAS_BLOQUE ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
+    return alto & ~bajo;
+}
+
+ABRE_VECTORES_ANCHOS
+// avanza and avanzamarcando for the lines [b0, b0 + 64) of one phase over the steps [j0, j1),
+// the same operations in the same order per line. A line off the cells that hold heights reads
+// SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not read.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) static void
+barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b)
+{
+    const int32_t VECTORES = LINEAS_BLOQUE / 16;
+    const __m512 fondo = _mm512_set1_ps(SIN_TECHO);
+    const __m512 caida = _mm512_set1_ps(b->caida), mitad = _mm512_set1_ps(b->caida * 0.5f);
+    const __m128i uno = _mm_set1_epi8(1);
+    __m512 techos[VECTORES];
+    for (int32_t v = 0; v < VECTORES; v++) techos[v] = fondo;
+    for (int32_t j = j0; j < j1; j++) {
+        const Tramo* p = &t[j];
+        const float* celdas = b->rejilla + p->celda + b0;
+        const __m512 entra = _mm512_set1_ps(p->entrada);
+        const uint64_t validas = lanes(p->v0 - b0, p->v1 - b0);
+        if (p->marca) {
+            const uint64_t modelo = lanes(p->m0 - b0, p->m1 - b0);
+            uint8_t* marcas = b->sombra + p->pixel + b0;
+#pragma GCC unroll 4
+            for (int32_t v = 0; v < VECTORES; v++) {
+                const __mmask16 kv = static_cast<__mmask16>(validas >> (16 * v));
+                const __mmask16 km = static_cast<__mmask16>(modelo >> (16 * v));
+                const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
+                const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
+                const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
+                const __m512 rayo = _mm512_sub_ps(techos[v], caida);
+                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, propia, _CMP_GT_OQ);
+                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, uno));
+                const __m512 cima =
+                    _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, mitad));
+                techos[v] = _mm512_max_ps(cima, rayo);
+            }
+        } else {
+#pragma GCC unroll 4
+            for (int32_t v = 0; v < VECTORES; v++) {
+                const __mmask16 kv = static_cast<__mmask16>(validas >> (16 * v));
+                const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
+                const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
+                const __m512 rayo = _mm512_sub_ps(techos[v], caida);
+                const __m512 cima =
+                    _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, mitad));
+                techos[v] = _mm512_max_ps(cima, rayo);
+            }
+        }
+    }
+}
+CIERRA_VECTORES_ANCHOS
+#endif
+
+// One phase block by block: a block's rays start where one of its lines first reaches the
+// cells that hold heights (until then SIN_TECHO, which lowering leaves as it is) and go on to
+// the last step at which one of its lines decides a pixel; blocks that decide none are left.
+static void barrefase(const Barrido* b, int32_t fase, int32_t lineas)
+{
+    static int32_t pasos[PASOS_MAXIMOS];
+    static int32_t primero[BLOQUES_MAXIMOS], ultimo[BLOQUES_MAXIMOS];
+    const Tramo* t = tramos[fase];
+    int32_t bloques = (lineas + LINEAS_BLOQUE - 1) / LINEAS_BLOQUE;
+    std::fill(primero, primero + bloques, -1);
+    std::fill(ultimo, ultimo + bloques, -1);
+    int32_t marcados = 0;
+    for (int32_t j = b->pasos - 1; j >= 0; j--)
+        if (t[j].marca) pasos[marcados++] = j;
+    if (marcados == 0) return;
+    primeravez(t, pasos, marcados, true, ultimo);
+    for (int32_t j = 0; j < b->pasos; j++) pasos[j] = j;
+    primeravez(t, pasos, b->pasos, false, primero);
+#ifdef OMBRA_X86_64
+    for (int32_t q = 0; q < bloques; q++)
+        if (ultimo[q] >= 0 && primero[q] >= 0 && primero[q] <= ultimo[q])
+            barrebloqueavx512(t, primero[q], ultimo[q] + 1, q * LINEAS_BLOQUE, b);
+#endif
+}
+
+static bool barridoancho()
+{
+#ifdef OMBRA_X86_64
+    static const bool ancho = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+    }();
+    return ancho && !barridollano;
+#else
+    return false;
+#endif
+}
+
 void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
 {
     if (sol->elevacion <= 0) {
@@ -274,13 +443,20 @@ void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
     Barrido b = preparabarrido(sol, &sombra[0][0]);
     repartefases(&b);
     int32_t linea0[FASES], lineas[FASES];
+    bool ancho = barridoancho();
     for (int32_t f = 0; f < FASES; f++) {
         linea0[f] = trazafase(&b, f, &lineas[f]);
-        std::fill(techo[f], techo[f] + lineas[f], SIN_TECHO);
+        if (ancho) {
+            preparatramos(&b, f, linea0[f], lineas[f]);
+            barrefase(&b, f, lineas[f]);
+        } else {
+            std::fill(techo[f], techo[f] + lineas[f], SIN_TECHO);
+        }
     }
     // Step by step, every phase: the cells of a step are read once for all its lines.
-    for (int32_t j = 0; j < b.pasos; j++)
-        for (int32_t f = 0; f < FASES; f++)
-            pasolineas(&b, j, f, linea0[f], lineas[f], j >= b.arriba && decide[j] == f);
+    if (!ancho)
+        for (int32_t j = 0; j < b.pasos; j++)
+            for (int32_t f = 0; f < FASES; f++)
+                pasolineas(&b, j, f, linea0[f], lineas[f], j >= b.arriba && decide[j] == f);
     if (b.sombra != &sombra[0][0]) destraspone(sombra);
 }
