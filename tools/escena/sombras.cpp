@@ -395,17 +395,20 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
 CIERRA_VECTORES_ANCHOS
 #endif
 
-// One phase block by block: a block's rays start where one of its lines first reaches the
-// cells that hold heights (until then SIN_TECHO, which lowering leaves as it is) and go on to
-// the last step at which one of its lines decides a pixel; blocks that decide none are left.
-static void barrefase(const Barrido* b, int32_t fase, int32_t lineas)
+static int32_t primerpaso[FASES][BLOQUES_MAXIMOS];  // of each block of each phase, or -1
+static int32_t ultimopaso[FASES][BLOQUES_MAXIMOS];
+
+// The steps each block of a phase walks: from where one of its lines first reaches the cells
+// that hold heights (until then its rays hold SIN_TECHO, which lowering leaves as it is) to the
+// last step at which one of its lines decides a pixel; -1 for a block that decides none.
+static void midefase(const Barrido* b, int32_t fase)
 {
     static int32_t pasos[PASOS_MAXIMOS];
-    static int32_t primero[BLOQUES_MAXIMOS], ultimo[BLOQUES_MAXIMOS];
     const Tramo* t = tramos[fase];
-    int32_t bloques = (lineas + LINEAS_BLOQUE - 1) / LINEAS_BLOQUE;
-    std::fill(primero, primero + bloques, -1);
-    std::fill(ultimo, ultimo + bloques, -1);
+    int32_t* primero = primerpaso[fase];
+    int32_t* ultimo = ultimopaso[fase];
+    std::fill(primero, primero + BLOQUES_MAXIMOS, -1);
+    std::fill(ultimo, ultimo + BLOQUES_MAXIMOS, -1);
     int32_t marcados = 0;
     for (int32_t j = b->pasos - 1; j >= 0; j--)
         if (t[j].marca) pasos[marcados++] = j;
@@ -413,12 +416,25 @@ static void barrefase(const Barrido* b, int32_t fase, int32_t lineas)
     primeravez(t, pasos, marcados, true, ultimo);
     for (int32_t j = 0; j < b->pasos; j++) pasos[j] = j;
     primeravez(t, pasos, b->pasos, false, primero);
-#ifdef OMBRA_X86_64
-    for (int32_t q = 0; q < bloques; q++)
-        if (ultimo[q] >= 0 && primero[q] >= 0 && primero[q] <= ultimo[q])
-            barrebloqueavx512(t, primero[q], ultimo[q] + 1, q * LINEAS_BLOQUE, b);
-#endif
+    for (int32_t q = 0; q < BLOQUES_MAXIMOS; q++)
+        if (primero[q] < 0 || primero[q] > ultimo[q]) ultimo[q] = -1;
 }
+
+#ifdef OMBRA_X86_64
+// Block by block, every phase of a block before the next: the phases' blocks of one number lie
+// over nearly the same cells, which stay in the cache between them.
+static void barrebloques(const Barrido* b, const int32_t* lineas)
+{
+    int32_t bloques = 0;
+    for (int32_t f = 0; f < FASES; f++)
+        bloques = std::max(bloques, (lineas[f] + LINEAS_BLOQUE - 1) / LINEAS_BLOQUE);
+    for (int32_t q = 0; q < bloques; q++)
+        for (int32_t f = 0; f < FASES; f++)
+            if (ultimopaso[f][q] >= 0)
+                barrebloqueavx512(tramos[f], primerpaso[f][q], ultimopaso[f][q] + 1,
+                                  q * LINEAS_BLOQUE, b);
+}
+#endif
 
 static bool barridoancho()
 {
@@ -448,11 +464,14 @@ void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
         linea0[f] = trazafase(&b, f, &lineas[f]);
         if (ancho) {
             preparatramos(&b, f, linea0[f], lineas[f]);
-            barrefase(&b, f, lineas[f]);
+            midefase(&b, f);
         } else {
             std::fill(techo[f], techo[f] + lineas[f], SIN_TECHO);
         }
     }
+#ifdef OMBRA_X86_64
+    if (ancho) barrebloques(&b, lineas);
+#endif
     // Step by step, every phase: the cells of a step are read once for all its lines.
     if (!ancho)
         for (int32_t j = 0; j < b.pasos; j++)
