@@ -309,7 +309,7 @@ static void preparatramos(const Barrido* b, int32_t fase, int32_t linea0, int32_
     }
 }
 
-static const int32_t LINEAS_BLOQUE = 64;  // lines a block walks together: four 16-float vectors
+static const int32_t LINEAS_BLOQUE = 128;  // lines a block walks together: eight 16-float vectors
 static const int32_t BLOQUES_MAXIMOS = LINEAS_MAXIMAS / LINEAS_BLOQUE + 1;
 
 // For each block of lines, the first of the steps given (in the order given) at which one of
@@ -333,19 +333,22 @@ static void primeravez(const Tramo* t, const int32_t* pasos, int32_t n, bool mod
 }
 
 #ifdef OMBRA_X86_64
-// The lanes [lo, hi) of a block, as a mask of its 64 lines.
+static const int32_t LINEAS_PALABRA = 64;  // lines of a block whose lanes one mask word holds
+static const int32_t PALABRAS = LINEAS_BLOQUE / LINEAS_PALABRA;
+
+// The lanes [lo, hi) of a word of lines, as a mask.
 static uint64_t lanes(int32_t lo, int32_t hi)
 {
-    lo = std::clamp(lo, 0, LINEAS_BLOQUE);
-    hi = std::clamp(hi, 0, LINEAS_BLOQUE);
-    uint64_t bajo = lo >= LINEAS_BLOQUE ? ~uint64_t{0} : (uint64_t{1} << lo) - 1;
-    uint64_t alto = hi >= LINEAS_BLOQUE ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
+    lo = std::clamp(lo, 0, LINEAS_PALABRA);
+    hi = std::clamp(hi, 0, LINEAS_PALABRA);
+    uint64_t bajo = lo >= LINEAS_PALABRA ? ~uint64_t{0} : (uint64_t{1} << lo) - 1;
+    uint64_t alto = hi >= LINEAS_PALABRA ? ~uint64_t{0} : (uint64_t{1} << hi) - 1;
     return alto & ~bajo;
 }
 
 ABRE_VECTORES_ANCHOS
-// avanza and avanzamarcando for the lines [b0, b0 + 64) of one phase over the steps [j0, j1),
-// the same operations in the same order per line. A line off the cells that hold heights reads
+// avanza and avanzamarcando for the lines [b0, b0 + LINEAS_BLOQUE) of one phase over the steps [j0,
+// j1), the same operations in the same order per line. A line off the cells that hold heights reads
 // SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not read.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static void
 barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b)
@@ -360,14 +363,18 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
         const Tramo* p = &t[j];
         const float* celdas = b->rejilla + p->celda + b0;
         const __m512 entra = _mm512_set1_ps(p->entrada);
-        const uint64_t validas = lanes(p->v0 - b0, p->v1 - b0);
+        uint64_t validas[PALABRAS];
+        for (int32_t w = 0; w < PALABRAS; w++)
+            validas[w] = lanes(p->v0 - b0 - w * LINEAS_PALABRA, p->v1 - b0 - w * LINEAS_PALABRA);
         if (p->marca) {
-            const uint64_t modelo = lanes(p->m0 - b0, p->m1 - b0);
+            uint64_t modelo[PALABRAS];
+            for (int32_t w = 0; w < PALABRAS; w++)
+                modelo[w] = lanes(p->m0 - b0 - w * LINEAS_PALABRA, p->m1 - b0 - w * LINEAS_PALABRA);
             uint8_t* marcas = b->sombra + p->pixel + b0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int32_t v = 0; v < VECTORES; v++) {
-                const __mmask16 kv = static_cast<__mmask16>(validas >> (16 * v));
-                const __mmask16 km = static_cast<__mmask16>(modelo >> (16 * v));
+                const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
+                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
                 const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
                 const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
                 const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
@@ -379,9 +386,9 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
                 techos[v] = _mm512_max_ps(cima, rayo);
             }
         } else {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int32_t v = 0; v < VECTORES; v++) {
-                const __mmask16 kv = static_cast<__mmask16>(validas >> (16 * v));
+                const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
                 const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
                 const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
                 const __m512 rayo = _mm512_sub_ps(techos[v], caida);
