@@ -18,6 +18,8 @@ enum : int32_t {
     GRUESOS_X = ANCHO_ENTORNO / LADO_GRUESO + 1,
     GRUESOS_Y = ALTO_ENTORNO / LADO_GRUESO + 1,
 };
+static_assert((LADO_FINO & (LADO_FINO - 1)) == 0 && (LADO_GRUESO & (LADO_GRUESO - 1)) == 0,
+              "block sides are powers of two, so that a cell's place in its block is a mask");
 
 // Highest height of each block: a ray above it there meets nothing until it leaves the block.
 static float cimasfinas[FINOS_Y][FINOS_X];
@@ -71,9 +73,9 @@ Rayo preparayo(const Sol* sol, double minima)
 // n: along the main axis u, or sideways where the offset from v0 leaves [v0b, v0b + lado).
 static int32_t salebloque(const Rayo* r, int32_t n, int32_t u, int32_t v, int32_t lado)
 {
-    int32_t dentro = u % lado;
+    int32_t dentro = u & (lado - 1);  // u and v are cells of the field, never negative
     int32_t sale = n + (r->sentido > 0 ? lado - dentro : dentro + 1);
-    int64_t borde = v - v % lado;  // the block's first cell sideways, less the ray's at step n
+    int64_t borde = v & ~(lado - 1);  // the block's first cell sideways, less the ray's at step n
     int64_t propio = (n * r->lateral + FIJO / 2) >> BITS_FIJO;
     int64_t inicio = propio - (v - borde);  // offsets of the block's sideways edge cells
     int64_t final = inicio + lado - 1;
@@ -105,7 +107,8 @@ bool rayosombra(const Rayo* r, int32_t x, int32_t y)
         if (static_cast<uint32_t>(u) >= largou || static_cast<uint32_t>(v) >= largov) return false;
         float rayo = propia + (static_cast<float>(n) - 0.5f) * r->caida;
         int32_t gu = u + menor, gv = v + menor;  // in the whole field, where blocks are counted
-        int32_t gx = r->porfilas ? gv : gu, gy = r->porfilas ? gu : gv;
+        uint32_t gx = static_cast<uint32_t>(r->porfilas ? gv : gu);
+        uint32_t gy = static_cast<uint32_t>(r->porfilas ? gu : gv);
         if (cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_GRUESO);
         } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
