@@ -9,6 +9,9 @@
 
 #include "tools/escena/escena.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 
@@ -264,13 +267,52 @@ static void pasolineas(const Barrido* b, int32_t j, int32_t fase, int32_t linea0
     baja(t, v1, lineas, b->caida);
 }
 
+#ifdef __SSE2__
+static const int32_t TESELA = 16;  // side of the tiles of the shade transposed back
+// A tile's rows taken in the order of their numbers' bits reversed: four rounds that pair
+// vector i with vector i + 8, by bytes, pairs, fours and eights, then leave it transposed.
+static const int32_t invertida[TESELA] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+
+static void traspontesela(const uint8_t* origen, ptrdiff_t largoorigen, uint8_t* destino,
+                          ptrdiff_t largodestino)
+{
+    __m128i a[TESELA], b[TESELA];
+    for (int32_t i = 0; i < TESELA; i++)
+        a[i] =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(origen + invertida[i] * largoorigen));
+    for (int32_t i = 0; i < TESELA / 2; i++) {
+        b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
+        b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
+    }
+    for (int32_t i = 0; i < TESELA / 2; i++) {
+        a[2 * i] = _mm_unpacklo_epi16(b[i], b[i + 8]);
+        a[2 * i + 1] = _mm_unpackhi_epi16(b[i], b[i + 8]);
+    }
+    for (int32_t i = 0; i < TESELA / 2; i++) {
+        b[2 * i] = _mm_unpacklo_epi32(a[i], a[i + 8]);
+        b[2 * i + 1] = _mm_unpackhi_epi32(a[i], a[i + 8]);
+    }
+    for (int32_t i = 0; i < TESELA / 2; i++) {
+        a[2 * i] = _mm_unpacklo_epi64(b[i], b[i + 8]);
+        a[2 * i + 1] = _mm_unpackhi_epi64(b[i], b[i + 8]);
+    }
+    for (int32_t i = 0; i < TESELA; i++)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destino + i * largodestino), a[i]);
+}
+#endif
+
 static void destraspone(uint8_t sombra[ALTO][ANCHO])
 {
-    for (int32_t by = 0; by < ALTO; by += BLOQUE)
-        for (int32_t bx = 0; bx < ANCHO; bx += BLOQUE)
-            for (int32_t y = by; y < std::min(by + BLOQUE, static_cast<int32_t>(ALTO)); y++)
-                for (int32_t x = bx; x < std::min(bx + BLOQUE, static_cast<int32_t>(ANCHO)); x++)
-                    sombra[y][x] = sombratraspuesta[x][y];
+    int32_t hecho = 0;  // rows of sombra done by whole tiles
+#ifdef __SSE2__
+    static_assert(ANCHO % TESELA == 0, "tiles cover the model's rows");
+    hecho = ALTO - ALTO % TESELA;
+    for (int32_t y = 0; y < hecho; y += TESELA)
+        for (int32_t x = 0; x < ANCHO; x += TESELA)
+            traspontesela(&sombratraspuesta[x][y], ALTO, &sombra[y][x], ANCHO);
+#endif
+    for (int32_t y = hecho; y < ALTO; y++)
+        for (int32_t x = 0; x < ANCHO; x++) sombra[y][x] = sombratraspuesta[x][y];
 }
 
 // How the lines of one phase go through one step, for the sweep that walks a block of lines
