@@ -389,56 +389,83 @@ static uint64_t lanes(int32_t lo, int32_t hi)
 }
 
 ABRE_VECTORES_ANCHOS
-// avanza and avanzamarcando for the lines [b0, b0 + LINEAS_BLOQUE) of one phase over the steps [j0,
-// j1), the same operations in the same order per line. A line off the cells that hold heights reads
-// SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not read.
+// What stays the same over a block's steps.
+struct Bloque {
+    __m512 fondo, caida, mitad;
+    __m128i uno;
+};
+
+// One step of the block's vectors. A ray that stays in its own cell (cruza false: abajo and
+// arriba are both 0) reads the cell once; where the phase decides (marca), the pixels on the
+// model are marked.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline void
+pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas, uint8_t* marcas,
+           int32_t b0, bool cruza, bool marca)
+{
+    const int32_t VECTORES = LINEAS_BLOQUE / 16;
+    uint64_t validas[PALABRAS], modelo[PALABRAS];
+    for (int32_t w = 0; w < PALABRAS; w++) {
+        int32_t desde = b0 + w * LINEAS_PALABRA;
+        validas[w] = lanes(p->v0 - desde, p->v1 - desde);
+        modelo[w] = marca ? lanes(p->m0 - desde, p->m1 - desde) : 0;
+    }
+    const __m512 entra = _mm512_set1_ps(p->entrada);
+#pragma GCC unroll 8
+    for (int32_t v = 0; v < VECTORES; v++) {
+        const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
+        const __m512 rayo = _mm512_sub_ps(techos[v], k->caida);
+        if (cruza) {
+            const __m512 ca = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v + p->abajo);
+            const __m512 cr = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v + p->arriba);
+            if (marca) {
+                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
+                const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
+                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, propia, _CMP_GT_OQ);
+                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, k->uno));
+            }
+            const __m512 cima =
+                _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, k->mitad));
+            techos[v] = _mm512_max_ps(cima, rayo);
+        } else {
+            const __m512 c = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v);
+            if (marca) {
+                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
+                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, c, _CMP_GT_OQ);
+                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, k->uno));
+            }
+            techos[v] = _mm512_max_ps(_mm512_add_ps(c, k->mitad), rayo);
+        }
+    }
+}
+
+// avanza and avanzamarcando for the lines [b0, b0 + LINEAS_BLOQUE) of one phase over the steps
+// [j0, j1), the same operations in the same order per line. A line off the cells that hold
+// heights reads SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not
+// read.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static void
 barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b)
 {
     const int32_t VECTORES = LINEAS_BLOQUE / 16;
-    const __m512 fondo = _mm512_set1_ps(SIN_TECHO);
-    const __m512 caida = _mm512_set1_ps(b->caida), mitad = _mm512_set1_ps(b->caida * 0.5f);
-    const __m128i uno = _mm_set1_epi8(1);
+    Bloque k;
+    k.fondo = _mm512_set1_ps(SIN_TECHO);
+    k.caida = _mm512_set1_ps(b->caida);
+    k.mitad = _mm512_set1_ps(b->caida * 0.5f);
+    k.uno = _mm_set1_epi8(1);
     __m512 techos[VECTORES];
-    for (int32_t v = 0; v < VECTORES; v++) techos[v] = fondo;
+    for (int32_t v = 0; v < VECTORES; v++) techos[v] = k.fondo;
     for (int32_t j = j0; j < j1; j++) {
         const Tramo* p = &t[j];
         const float* celdas = b->rejilla + p->celda + b0;
-        const __m512 entra = _mm512_set1_ps(p->entrada);
-        uint64_t validas[PALABRAS];
-        for (int32_t w = 0; w < PALABRAS; w++)
-            validas[w] = lanes(p->v0 - b0 - w * LINEAS_PALABRA, p->v1 - b0 - w * LINEAS_PALABRA);
-        if (p->marca) {
-            uint64_t modelo[PALABRAS];
-            for (int32_t w = 0; w < PALABRAS; w++)
-                modelo[w] = lanes(p->m0 - b0 - w * LINEAS_PALABRA, p->m1 - b0 - w * LINEAS_PALABRA);
-            uint8_t* marcas = b->sombra + p->pixel + b0;
-#pragma GCC unroll 8
-            for (int32_t v = 0; v < VECTORES; v++) {
-                const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
-                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
-                const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
-                const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
-                const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
-                const __m512 rayo = _mm512_sub_ps(techos[v], caida);
-                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, propia, _CMP_GT_OQ);
-                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, uno));
-                const __m512 cima =
-                    _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, mitad));
-                techos[v] = _mm512_max_ps(cima, rayo);
-            }
-        } else {
-#pragma GCC unroll 8
-            for (int32_t v = 0; v < VECTORES; v++) {
-                const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
-                const __m512 ca = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->abajo);
-                const __m512 cr = _mm512_mask_loadu_ps(fondo, kv, celdas + 16 * v + p->arriba);
-                const __m512 rayo = _mm512_sub_ps(techos[v], caida);
-                const __m512 cima =
-                    _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, mitad));
-                techos[v] = _mm512_max_ps(cima, rayo);
-            }
-        }
+        uint8_t* marcas = b->sombra + p->pixel + b0;
+        bool cruza = p->abajo != 0 || p->arriba != 0;
+        if (cruza && p->marca)
+            pasobloque(&k, techos, p, celdas, marcas, b0, true, true);
+        else if (cruza)
+            pasobloque(&k, techos, p, celdas, marcas, b0, true, false);
+        else if (p->marca)
+            pasobloque(&k, techos, p, celdas, marcas, b0, false, true);
+        else
+            pasobloque(&k, techos, p, celdas, marcas, b0, false, false);
     }
 }
 CIERRA_VECTORES_ANCHOS
