@@ -443,7 +443,8 @@ pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas,
 // heights reads SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not
 // read.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static void
-barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b)
+barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b,
+                  float* guardados)
 {
     const int32_t VECTORES = LINEAS_BLOQUE / 16;
     Bloque k;
@@ -452,7 +453,7 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
     k.mitad = _mm512_set1_ps(b->caida * 0.5f);
     k.uno = _mm_set1_epi8(1);
     __m512 techos[VECTORES];
-    for (int32_t v = 0; v < VECTORES; v++) techos[v] = k.fondo;
+    for (int32_t v = 0; v < VECTORES; v++) techos[v] = _mm512_loadu_ps(guardados + 16 * v);
     for (int32_t j = j0; j < j1; j++) {
         const Tramo* p = &t[j];
         const float* celdas = b->rejilla + p->celda + b0;
@@ -467,6 +468,7 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
         else
             pasobloque(&k, techos, p, celdas, marcas, b0, false, false);
     }
+    for (int32_t v = 0; v < VECTORES; v++) _mm512_storeu_ps(guardados + 16 * v, techos[v]);
 }
 CIERRA_VECTORES_ANCHOS
 #endif
@@ -497,18 +499,34 @@ static void midefase(const Barrido* b, int32_t fase)
 }
 
 #ifdef OMBRA_X86_64
-// Block by block, every phase of a block before the next: the phases' blocks of one number lie
-// over nearly the same cells, which stay in the cache between them.
+static const int32_t PASOS_TANDA = 32;  // steps of a block walked by every phase in turn
+
+// Block by block, and within a block by runs of steps, every phase of the run in turn: the
+// phases' blocks of one number lie over nearly the same cells, which stay in the nearest cache
+// from one phase to the next. The rays' heights wait in memory between runs.
 static void barrebloques(const Barrido* b, const int32_t* lineas)
 {
+    alignas(64) static float guardados[FASES][LINEAS_BLOQUE];
     int32_t bloques = 0;
     for (int32_t f = 0; f < FASES; f++)
         bloques = std::max(bloques, (lineas[f] + LINEAS_BLOQUE - 1) / LINEAS_BLOQUE);
-    for (int32_t q = 0; q < bloques; q++)
-        for (int32_t f = 0; f < FASES; f++)
-            if (ultimopaso[f][q] >= 0)
-                barrebloqueavx512(tramos[f], primerpaso[f][q], ultimopaso[f][q] + 1,
-                                  q * LINEAS_BLOQUE, b);
+    for (int32_t q = 0; q < bloques; q++) {
+        int32_t desde = b->pasos, hasta = 0;
+        for (int32_t f = 0; f < FASES; f++) {
+            std::fill(guardados[f], guardados[f] + LINEAS_BLOQUE, SIN_TECHO);
+            if (ultimopaso[f][q] < 0) continue;
+            desde = std::min(desde, primerpaso[f][q]);
+            hasta = std::max(hasta, ultimopaso[f][q] + 1);
+        }
+        for (int32_t j = desde; j < hasta; j += PASOS_TANDA)
+            for (int32_t f = 0; f < FASES; f++) {
+                if (ultimopaso[f][q] < 0) continue;
+                int32_t j0 = std::max(j, primerpaso[f][q]);
+                int32_t j1 = std::min(j + PASOS_TANDA, ultimopaso[f][q] + 1);
+                if (j0 < j1)
+                    barrebloqueavx512(tramos[f], j0, j1, q * LINEAS_BLOQUE, b, guardados[f]);
+            }
+    }
 }
 #endif
 
