@@ -395,18 +395,26 @@ struct Bloque {
     __m128i uno;
 };
 
+// A block's cells: where every line of the block is on cells that hold heights (lleno), read
+// whole; else the lanes of kv, SIN_TECHO in the others.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline __m512
+leeceldas(const Bloque* k, const float* c, __mmask16 kv, bool lleno)
+{
+    return lleno ? _mm512_loadu_ps(c) : _mm512_mask_loadu_ps(k->fondo, kv, c);
+}
+
 // One step of the block's vectors. A ray that stays in its own cell (cruza false: abajo and
 // arriba are both 0) reads the cell once; where the phase decides (marca), the pixels on the
 // model are marked.
 __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline void
 pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas, uint8_t* marcas,
-           int32_t b0, bool cruza, bool marca)
+           int32_t b0, bool cruza, bool marca, bool lleno)
 {
     const int32_t VECTORES = LINEAS_BLOQUE / 16;
     uint64_t validas[PALABRAS], modelo[PALABRAS];
     for (int32_t w = 0; w < PALABRAS; w++) {
         int32_t desde = b0 + w * LINEAS_PALABRA;
-        validas[w] = lanes(p->v0 - desde, p->v1 - desde);
+        validas[w] = lleno ? ~uint64_t{0} : lanes(p->v0 - desde, p->v1 - desde);
         modelo[w] = marca ? lanes(p->m0 - desde, p->m1 - desde) : 0;
     }
     const __m512 entra = _mm512_set1_ps(p->entrada);
@@ -415,8 +423,8 @@ pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas,
         const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
         const __m512 rayo = _mm512_sub_ps(techos[v], k->caida);
         if (cruza) {
-            const __m512 ca = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v + p->abajo);
-            const __m512 cr = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v + p->arriba);
+            const __m512 ca = leeceldas(k, celdas + 16 * v + p->abajo, kv, lleno);
+            const __m512 cr = leeceldas(k, celdas + 16 * v + p->arriba, kv, lleno);
             if (marca) {
                 const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
                 const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
@@ -427,7 +435,7 @@ pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas,
                 _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, k->mitad));
             techos[v] = _mm512_max_ps(cima, rayo);
         } else {
-            const __m512 c = _mm512_mask_loadu_ps(k->fondo, kv, celdas + 16 * v);
+            const __m512 c = leeceldas(k, celdas + 16 * v, kv, lleno);
             if (marca) {
                 const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
                 const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, c, _CMP_GT_OQ);
@@ -459,14 +467,17 @@ barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barr
         const float* celdas = b->rejilla + p->celda + b0;
         uint8_t* marcas = b->sombra + p->pixel + b0;
         bool cruza = p->abajo != 0 || p->arriba != 0;
-        if (cruza && p->marca)
-            pasobloque(&k, techos, p, celdas, marcas, b0, true, true);
-        else if (cruza)
-            pasobloque(&k, techos, p, celdas, marcas, b0, true, false);
-        else if (p->marca)
-            pasobloque(&k, techos, p, celdas, marcas, b0, false, true);
-        else
-            pasobloque(&k, techos, p, celdas, marcas, b0, false, false);
+        bool lleno = p->v0 <= b0 && p->v1 >= b0 + LINEAS_BLOQUE;
+        switch ((cruza ? 4 : 0) + (p->marca ? 2 : 0) + (lleno ? 1 : 0)) {
+        case 0: pasobloque(&k, techos, p, celdas, marcas, b0, false, false, false); break;
+        case 1: pasobloque(&k, techos, p, celdas, marcas, b0, false, false, true); break;
+        case 2: pasobloque(&k, techos, p, celdas, marcas, b0, false, true, false); break;
+        case 3: pasobloque(&k, techos, p, celdas, marcas, b0, false, true, true); break;
+        case 4: pasobloque(&k, techos, p, celdas, marcas, b0, true, false, false); break;
+        case 5: pasobloque(&k, techos, p, celdas, marcas, b0, true, false, true); break;
+        case 6: pasobloque(&k, techos, p, celdas, marcas, b0, true, true, false); break;
+        default: pasobloque(&k, techos, p, celdas, marcas, b0, true, true, true); break;
+        }
     }
     for (int32_t v = 0; v < VECTORES; v++) _mm512_storeu_ps(guardados + 16 * v, techos[v]);
 }
