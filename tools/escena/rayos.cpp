@@ -11,18 +11,23 @@ static const int32_t BITS_FIJO = 16;  // the sideways offset of a ray, in fixed 
 static const int64_t FIJO = int64_t{1} << BITS_FIJO;
 
 enum : int32_t {
-    LADO_FINO = 8,  // cells per side of a small block; a large one holds 8 x 8 small ones
-    LADO_GRUESO = 64,
+    LADO_FINO = 8,    // cells per side of a small block; a middle one holds 4 x 4 small ones,
+    LADO_MEDIO = 32,  // a large one 4 x 4 middle ones
+    LADO_GRUESO = 128,
     FINOS_X = ANCHO_ENTORNO / LADO_FINO + 1,
     FINOS_Y = ALTO_ENTORNO / LADO_FINO + 1,
+    MEDIOS_X = ANCHO_ENTORNO / LADO_MEDIO + 1,
+    MEDIOS_Y = ALTO_ENTORNO / LADO_MEDIO + 1,
     GRUESOS_X = ANCHO_ENTORNO / LADO_GRUESO + 1,
     GRUESOS_Y = ALTO_ENTORNO / LADO_GRUESO + 1,
 };
-static_assert((LADO_FINO & (LADO_FINO - 1)) == 0 && (LADO_GRUESO & (LADO_GRUESO - 1)) == 0,
+static_assert((LADO_FINO & (LADO_FINO - 1)) == 0 && (LADO_MEDIO & (LADO_MEDIO - 1)) == 0 &&
+                  (LADO_GRUESO & (LADO_GRUESO - 1)) == 0,
               "block sides are powers of two, so that a cell's place in its block is a mask");
 
 // Highest height of each block: a ray above it there meets nothing until it leaves the block.
 static float cimasfinas[FINOS_Y][FINOS_X];
+static float cimasmedias[MEDIOS_Y][MEDIOS_X];
 static float cimasgruesas[GRUESOS_Y][GRUESOS_X];
 
 // The highest height of each block, of the cells that hold data.
@@ -43,6 +48,7 @@ static void llenacimas(int32_t lado, int32_t bloquesx, int32_t bloquesy, float* 
 void preparacimas()
 {
     llenacimas(LADO_FINO, FINOS_X, FINOS_Y, &cimasfinas[0][0]);
+    llenacimas(LADO_MEDIO, MEDIOS_X, MEDIOS_Y, &cimasmedias[0][0]);
     llenacimas(LADO_GRUESO, GRUESOS_X, GRUESOS_Y, &cimasgruesas[0][0]);
 }
 
@@ -111,6 +117,8 @@ bool rayosombra(const Rayo* r, int32_t x, int32_t y)
         uint32_t gy = static_cast<uint32_t>(r->porfilas ? gu : gv);
         if (cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_GRUESO);
+        } else if (cimasmedias[gy / LADO_MEDIO][gx / LADO_MEDIO] <= rayo) {
+            n = salebloque(r, n, gu, gv, LADO_MEDIO);
         } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_FINO);
         } else {
