@@ -30,26 +30,41 @@ static float cimasfinas[FINOS_Y][FINOS_X];
 static float cimasmedias[MEDIOS_Y][MEDIOS_X];
 static float cimasgruesas[GRUESOS_Y][GRUESOS_X];
 
-// The highest height of each block, of the cells that hold data.
-static void llenacimas(int32_t lado, int32_t bloquesx, int32_t bloquesy, float* cimas)
+// The highest height of each small block, of the cells that hold data (a NaN is none).
+static void llenafinas()
 {
-    static float propias[FINOS_Y * FINOS_X];
-    std::fill(propias, propias + bloquesx * bloquesy, -HUGE_VALF);
+    static float propias[FINOS_Y][FINOS_X];
+    std::fill(&propias[0][0], &propias[0][0] + FINOS_Y * FINOS_X, -HUGE_VALF);
     int32_t menor = MARGEN_MAXIMO - margenentorno;
     for (int32_t y = menor; y < MARGEN_MAXIMO + ALTO + margenentorno; y++) {
-        for (int32_t x = menor; x < MARGEN_MAXIMO + ANCHO + margenentorno; x++) {
-            float* c = &propias[(y / lado) * bloquesx + x / lado];
-            *c = std::fmax(*c, entorno[y][x]);
-        }
+        float* fila = propias[y / LADO_FINO];
+        for (int32_t x = menor; x < MARGEN_MAXIMO + ANCHO + margenentorno; x++)
+            if (entorno[y][x] > fila[x / LADO_FINO]) fila[x / LADO_FINO] = entorno[y][x];
     }
-    std::copy(propias, propias + bloquesx * bloquesy, cimas);
+    std::copy(&propias[0][0], &propias[0][0] + FINOS_Y * FINOS_X, &cimasfinas[0][0]);
+}
+
+// The highest of the blocks of side lado from those of a side that divides it: the same cells.
+static void juntacimas(const float* menores, int32_t menoresx, int32_t menoresy, int32_t razon,
+                       float* cimas, int32_t bloquesx, int32_t bloquesy)
+{
+    std::fill(cimas, cimas + bloquesx * bloquesy, -HUGE_VALF);
+    for (int32_t y = 0; y < menoresy; y++)
+        for (int32_t x = 0; x < menoresx; x++) {
+            float* c = &cimas[(y / razon) * bloquesx + x / razon];
+            if (menores[y * menoresx + x] > *c) *c = menores[y * menoresx + x];
+        }
 }
 
 void preparacimas()
 {
-    llenacimas(LADO_FINO, FINOS_X, FINOS_Y, &cimasfinas[0][0]);
-    llenacimas(LADO_MEDIO, MEDIOS_X, MEDIOS_Y, &cimasmedias[0][0]);
-    llenacimas(LADO_GRUESO, GRUESOS_X, GRUESOS_Y, &cimasgruesas[0][0]);
+    static_assert(LADO_MEDIO % LADO_FINO == 0 && LADO_GRUESO % LADO_MEDIO == 0,
+                  "each block is whole blocks of the level below");
+    llenafinas();
+    juntacimas(&cimasfinas[0][0], FINOS_X, FINOS_Y, LADO_MEDIO / LADO_FINO, &cimasmedias[0][0],
+               MEDIOS_X, MEDIOS_Y);
+    juntacimas(&cimasmedias[0][0], MEDIOS_X, MEDIOS_Y, LADO_GRUESO / LADO_MEDIO,
+               &cimasgruesas[0][0], GRUESOS_X, GRUESOS_Y);
 }
 
 bool sinsol(const Sol* sol, double minima)
@@ -77,7 +92,8 @@ Rayo preparayo(const Sol* sol, double minima)
 
 // The first step at which the ray is out of the block of side lado that holds its cell at step
 // n: along the main axis u, or sideways where the offset from v0 leaves [v0b, v0b + lado).
-static int32_t salebloque(const Rayo* r, int32_t n, int32_t u, int32_t v, int32_t lado)
+__attribute__((always_inline)) static inline int32_t salebloque(const Rayo* r, int32_t n, int32_t u,
+                                                                int32_t v, int32_t lado)
 {
     int32_t dentro = u & (lado - 1);  // u and v are cells of the field, never negative
     int32_t sale = n + (r->sentido > 0 ? lado - dentro : dentro + 1);
