@@ -93,26 +93,43 @@ static void traspone(int32_t margen)
                     traspuesto[x][y] = entorno[y][x];
 }
 
+// The lowest and highest of a run of cells, a NaN left out as fmin and fmax leave it (a tie
+// taken from the cell, as they take it); plain comparisons, so that the loop runs on vectors.
+struct Extremos {
+    float menor, mayor;
+};
+
+static void mideextremos(const float* c, int32_t n, Extremos* e)
+{
+    float menor = e->menor, mayor = e->mayor;
+    for (int32_t i = 0; i < n; i++) {
+        menor = c[i] <= menor ? c[i] : menor;
+        mayor = c[i] >= mayor ? c[i] : mayor;
+    }
+    e->menor = menor;
+    e->mayor = mayor;
+}
+
 // How high the margin's highest surface stands over the model's lowest one (what a shadow
 // from outside has to fall before it misses the model), and the whole field's relief.
 static void mideentorno(int32_t margen)
 {
-    float menor = HUGE_VALF, mayor = -HUGE_VALF, menormodelo = HUGE_VALF, mayormargen = -HUGE_VALF;
+    Extremos modelo = {HUGE_VALF, -HUGE_VALF}, fuera = {HUGE_VALF, -HUGE_VALF};
+    int32_t x0 = MARGEN_MAXIMO - margen, x1 = MARGEN_MAXIMO + ANCHO + margen;
     for (int32_t y = MARGEN_MAXIMO - margen; y < MARGEN_MAXIMO + ALTO + margen; y++) {
         const float* fila = entorno[y];
-        bool filamodelo = y >= MARGEN_MAXIMO && y < MARGEN_MAXIMO + ALTO;
-        for (int32_t x = MARGEN_MAXIMO - margen; x < MARGEN_MAXIMO + ANCHO + margen; x++) {
-            bool enmodelo = filamodelo && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
-            menor = std::fmin(menor, fila[x]);
-            mayor = std::fmax(mayor, fila[x]);
-            if (enmodelo)
-                menormodelo = std::fmin(menormodelo, fila[x]);
-            else
-                mayormargen = std::fmax(mayormargen, fila[x]);
+        if (y < MARGEN_MAXIMO || y >= MARGEN_MAXIMO + ALTO) {
+            mideextremos(fila + x0, x1 - x0, &fuera);
+            continue;
         }
+        mideextremos(fila + x0, MARGEN_MAXIMO - x0, &fuera);
+        mideextremos(fila + MARGEN_MAXIMO, ANCHO, &modelo);
+        mideextremos(fila + MARGEN_MAXIMO + ANCHO, x1 - MARGEN_MAXIMO - ANCHO, &fuera);
     }
+    float menor = std::fmin(modelo.menor, fuera.menor),
+          mayor = std::fmax(modelo.mayor, fuera.mayor);
     desnivelentorno = mayor - menor;
-    alzadomargen = margen > 0 && mayormargen > menormodelo ? mayormargen - menormodelo : 0.0f;
+    alzadomargen = margen > 0 && fuera.mayor > modelo.menor ? fuera.mayor - modelo.menor : 0.0f;
 }
 
 void cierraentorno(int32_t margen)
