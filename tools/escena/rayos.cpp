@@ -138,8 +138,18 @@ bool rayosombra(const Rayo* r, int32_t x, int32_t y)
         } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_FINO);
         } else {
-            if (celdas[u * saltou + v * saltov] > rayo) return true;
-            n++;
+            // Under the small block's top: its cells one by one until the ray leaves it. A
+            // block jumped over holds no cell above the ray, so this finds what the jumps would.
+            int32_t sale = std::min(salebloque(r, n, gu, gv, LADO_FINO), r->pasos + 1);
+            for (;;) {
+                if (celdas[u * saltou + v * saltov] > rayo) return true;
+                if (++n >= sale) break;
+                u = u0 + n * r->sentido;
+                v = v0 + static_cast<int32_t>((n * r->lateral + FIJO / 2) >> BITS_FIJO);
+                if (static_cast<uint32_t>(u) >= largou || static_cast<uint32_t>(v) >= largov)
+                    return false;
+                rayo = propia + (static_cast<float>(n) - 0.5f) * r->caida;
+            }
         }
     }
     return false;
