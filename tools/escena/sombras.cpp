@@ -191,7 +191,8 @@ static void repartefases(const Barrido* b)
 
 // Sideways offsets of the lines of one phase and the cells their rays cross in each row;
 // returns the first line that crosses the model and sets how many lines do.
-static int32_t trazafase(const Barrido* b, int32_t fase, int32_t* lineas)
+__attribute__((always_inline)) static inline int32_t trazafase(const Barrido* b, int32_t fase,
+                                                               int32_t* lineas)
 {
     double corrimiento = static_cast<double>(fase) / FASES;
     int32_t* d = desvio[fase];
@@ -346,7 +347,8 @@ struct Tramo {
 
 static Tramo tramos[FASES][PASOS_MAXIMOS];
 
-static void preparatramos(const Barrido* b, int32_t fase, int32_t linea0, int32_t lineas)
+__attribute__((always_inline)) static inline void preparatramos(const Barrido* b, int32_t fase,
+                                                                int32_t linea0, int32_t lineas)
 {
     int32_t valido0 = MARGEN_MAXIMO - margenentorno;
     int32_t valido1 = MARGEN_MAXIMO + b->anchura + margenentorno;
@@ -367,6 +369,18 @@ static void preparatramos(const Barrido* b, int32_t fase, int32_t linea0, int32_
         t->marca = j >= b->arriba && decide[j] == fase;
     }
 }
+
+#ifdef OMBRA_X86_64
+// The lines of a phase and their steps for the wide sweep, on the processors that have it,
+// where a floor is one instruction (the same floor).
+__attribute__((target("sse4.1"))) static int32_t trazatramos(const Barrido* b, int32_t fase,
+                                                             int32_t* lineas)
+{
+    int32_t linea0 = trazafase(b, fase, lineas);
+    preparatramos(b, fase, linea0, *lineas);
+    return linea0;
+}
+#endif
 
 static const int32_t LINEAS_BLOQUE = 128;  // lines a block walks together: eight 16-float vectors
 static const int32_t BLOQUES_MAXIMOS = LINEAS_MAXIMAS / LINEAS_BLOQUE + 1;
@@ -583,9 +597,12 @@ void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO])
     int32_t linea0[FASES], lineas[FASES];
     bool ancho = barridoancho();
     for (int32_t f = 0; f < FASES; f++) {
+#ifdef OMBRA_X86_64
+        linea0[f] = ancho ? trazatramos(&b, f, &lineas[f]) : trazafase(&b, f, &lineas[f]);
+#else
         linea0[f] = trazafase(&b, f, &lineas[f]);
+#endif
         if (ancho) {
-            preparatramos(&b, f, linea0[f], lineas[f]);
             midefase(&b, f);
         } else {
             std::fill(techo[f], techo[f] + lineas[f], SIN_TECHO);
