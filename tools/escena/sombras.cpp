@@ -434,47 +434,75 @@ leeceldas(const Bloque* k, const float* c, __mmask16 kv, bool lleno)
     return lleno ? _mm512_loadu_ps(c) : _mm512_mask_loadu_ps(k->fondo, kv, c);
 }
 
-// One step of the block's vectors. A ray that stays in its own cell (cruza false: abajo and
-// arriba are both 0) reads the cell once; where the phase decides (marca), the pixels on the
-// model are marked.
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline void
-pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas, uint8_t* marcas,
+// The rays of a block's eight vectors of lines, each held by name so that they stay in registers
+// from step to step.
+struct Techos {
+    __m512 t0, t1, t2, t3, t4, t5, t6, t7;
+};
+static_assert(LINEAS_BLOQUE == 8 * 16, "a block is eight vectors of lines");
+
+// The lanes of vector v of a block from the block's mask words.
+static __mmask16 lanesvector(const uint64_t* palabras, int32_t v)
+{
+    return static_cast<__mmask16>(palabras[v / 4] >> (16 * (v % 4)));
+}
+
+// One step of one vector of lines, its first line at celdas. A ray that stays in its own cell
+// (cruza false: abajo and arriba are both 0) reads the cell once; where the phase decides
+// (marca), the pixels of km are marked.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline __m512
+pasovector(const Bloque* k, __m512 techo, const Tramo* p, const float* celdas, uint8_t* marcas,
+           __mmask16 kv, __mmask16 km, __m512 entra, bool cruza, bool marca, bool lleno)
+{
+    const __m512 rayo = _mm512_sub_ps(techo, k->caida);
+    if (cruza) {
+        const __m512 ca = leeceldas(k, celdas + p->abajo, kv, lleno);
+        const __m512 cr = leeceldas(k, celdas + p->arriba, kv, lleno);
+        if (marca) {
+            const __m512 propia = _mm512_maskz_loadu_ps(km, celdas);
+            const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, propia, _CMP_GT_OQ);
+            _mm_mask_storeu_epi8(marcas, km, _mm_maskz_mov_epi8(sombra, k->uno));
+        }
+        const __m512 cima = _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, k->mitad));
+        return _mm512_max_ps(cima, rayo);
+    }
+    const __m512 c = leeceldas(k, celdas, kv, lleno);
+    if (marca) {
+        const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, c, _CMP_GT_OQ);
+        _mm_mask_storeu_epi8(marcas, km, _mm_maskz_mov_epi8(sombra, k->uno));
+    }
+    return _mm512_max_ps(_mm512_add_ps(c, k->mitad), rayo);
+}
+
+// One step of the block's eight vectors.
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) static inline Techos
+pasobloque(const Bloque* k, Techos t, const Tramo* p, const float* celdas, uint8_t* marcas,
            int32_t b0, bool cruza, bool marca, bool lleno)
 {
-    const int32_t VECTORES = LINEAS_BLOQUE / 16;
-    uint64_t validas[PALABRAS], modelo[PALABRAS];
+    uint64_t v[PALABRAS], m[PALABRAS];  // the lanes on cells with heights, on the model
     for (int32_t w = 0; w < PALABRAS; w++) {
         int32_t desde = b0 + w * LINEAS_PALABRA;
-        validas[w] = lleno ? ~uint64_t{0} : lanes(p->v0 - desde, p->v1 - desde);
-        modelo[w] = marca ? lanes(p->m0 - desde, p->m1 - desde) : 0;
+        v[w] = lleno ? ~uint64_t{0} : lanes(p->v0 - desde, p->v1 - desde);
+        m[w] = marca ? lanes(p->m0 - desde, p->m1 - desde) : 0;
     }
-    const __m512 entra = _mm512_set1_ps(p->entrada);
-#pragma GCC unroll 8
-    for (int32_t v = 0; v < VECTORES; v++) {
-        const __mmask16 kv = static_cast<__mmask16>(validas[v / 4] >> (16 * (v % 4)));
-        const __m512 rayo = _mm512_sub_ps(techos[v], k->caida);
-        if (cruza) {
-            const __m512 ca = leeceldas(k, celdas + 16 * v + p->abajo, kv, lleno);
-            const __m512 cr = leeceldas(k, celdas + 16 * v + p->arriba, kv, lleno);
-            if (marca) {
-                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
-                const __m512 propia = _mm512_maskz_loadu_ps(km, celdas + 16 * v);
-                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, propia, _CMP_GT_OQ);
-                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, k->uno));
-            }
-            const __m512 cima =
-                _mm512_max_ps(_mm512_add_ps(cr, entra), _mm512_add_ps(ca, k->mitad));
-            techos[v] = _mm512_max_ps(cima, rayo);
-        } else {
-            const __m512 c = leeceldas(k, celdas + 16 * v, kv, lleno);
-            if (marca) {
-                const __mmask16 km = static_cast<__mmask16>(modelo[v / 4] >> (16 * (v % 4)));
-                const __mmask16 sombra = _mm512_mask_cmp_ps_mask(km, rayo, c, _CMP_GT_OQ);
-                _mm_mask_storeu_epi8(marcas + 16 * v, km, _mm_maskz_mov_epi8(sombra, k->uno));
-            }
-            techos[v] = _mm512_max_ps(_mm512_add_ps(c, k->mitad), rayo);
-        }
-    }
+    const __m512 e = _mm512_set1_ps(p->entrada);
+    const bool c = cruza, s = marca, l = lleno;
+    t.t0 = pasovector(k, t.t0, p, celdas, marcas, lanesvector(v, 0), lanesvector(m, 0), e, c, s, l);
+    t.t1 = pasovector(k, t.t1, p, celdas + 16, marcas + 16, lanesvector(v, 1), lanesvector(m, 1), e,
+                      c, s, l);
+    t.t2 = pasovector(k, t.t2, p, celdas + 32, marcas + 32, lanesvector(v, 2), lanesvector(m, 2), e,
+                      c, s, l);
+    t.t3 = pasovector(k, t.t3, p, celdas + 48, marcas + 48, lanesvector(v, 3), lanesvector(m, 3), e,
+                      c, s, l);
+    t.t4 = pasovector(k, t.t4, p, celdas + 64, marcas + 64, lanesvector(v, 4), lanesvector(m, 4), e,
+                      c, s, l);
+    t.t5 = pasovector(k, t.t5, p, celdas + 80, marcas + 80, lanesvector(v, 5), lanesvector(m, 5), e,
+                      c, s, l);
+    t.t6 = pasovector(k, t.t6, p, celdas + 96, marcas + 96, lanesvector(v, 6), lanesvector(m, 6), e,
+                      c, s, l);
+    t.t7 = pasovector(k, t.t7, p, celdas + 112, marcas + 112, lanesvector(v, 7), lanesvector(m, 7),
+                      e, c, s, l);
+    return t;
 }
 
 // avanza and avanzamarcando for the lines [b0, b0 + LINEAS_BLOQUE) of one phase over the steps
@@ -482,35 +510,43 @@ pasobloque(const Bloque* k, __m512* techos, const Tramo* p, const float* celdas,
 // heights reads SIN_TECHO, which leaves its ray just lowered, as baja does; its cells are not
 // read.
 __attribute__((target("avx512f,avx512bw,avx512vl"))) static void
-barrebloqueavx512(const Tramo* t, int32_t j0, int32_t j1, int32_t b0, const Barrido* b,
+barrebloqueavx512(const Tramo* tramo, int32_t j0, int32_t j1, int32_t b0, const Barrido* b,
                   float* guardados)
 {
-    const int32_t VECTORES = LINEAS_BLOQUE / 16;
     Bloque k;
     k.fondo = _mm512_set1_ps(SIN_TECHO);
     k.caida = _mm512_set1_ps(b->caida);
     k.mitad = _mm512_set1_ps(b->caida * 0.5f);
     k.uno = _mm_set1_epi8(1);
-    __m512 techos[VECTORES];
-    for (int32_t v = 0; v < VECTORES; v++) techos[v] = _mm512_loadu_ps(guardados + 16 * v);
+    Techos t = {_mm512_loadu_ps(guardados),      _mm512_loadu_ps(guardados + 16),
+                _mm512_loadu_ps(guardados + 32), _mm512_loadu_ps(guardados + 48),
+                _mm512_loadu_ps(guardados + 64), _mm512_loadu_ps(guardados + 80),
+                _mm512_loadu_ps(guardados + 96), _mm512_loadu_ps(guardados + 112)};
     for (int32_t j = j0; j < j1; j++) {
-        const Tramo* p = &t[j];
+        const Tramo* p = &tramo[j];
         const float* celdas = b->rejilla + p->celda + b0;
         uint8_t* marcas = b->sombra + p->pixel + b0;
         bool cruza = p->abajo != 0 || p->arriba != 0;
         bool lleno = p->v0 <= b0 && p->v1 >= b0 + LINEAS_BLOQUE;
         switch ((cruza ? 4 : 0) + (p->marca ? 2 : 0) + (lleno ? 1 : 0)) {
-        case 0: pasobloque(&k, techos, p, celdas, marcas, b0, false, false, false); break;
-        case 1: pasobloque(&k, techos, p, celdas, marcas, b0, false, false, true); break;
-        case 2: pasobloque(&k, techos, p, celdas, marcas, b0, false, true, false); break;
-        case 3: pasobloque(&k, techos, p, celdas, marcas, b0, false, true, true); break;
-        case 4: pasobloque(&k, techos, p, celdas, marcas, b0, true, false, false); break;
-        case 5: pasobloque(&k, techos, p, celdas, marcas, b0, true, false, true); break;
-        case 6: pasobloque(&k, techos, p, celdas, marcas, b0, true, true, false); break;
-        default: pasobloque(&k, techos, p, celdas, marcas, b0, true, true, true); break;
+        case 0: t = pasobloque(&k, t, p, celdas, marcas, b0, false, false, false); break;
+        case 1: t = pasobloque(&k, t, p, celdas, marcas, b0, false, false, true); break;
+        case 2: t = pasobloque(&k, t, p, celdas, marcas, b0, false, true, false); break;
+        case 3: t = pasobloque(&k, t, p, celdas, marcas, b0, false, true, true); break;
+        case 4: t = pasobloque(&k, t, p, celdas, marcas, b0, true, false, false); break;
+        case 5: t = pasobloque(&k, t, p, celdas, marcas, b0, true, false, true); break;
+        case 6: t = pasobloque(&k, t, p, celdas, marcas, b0, true, true, false); break;
+        default: t = pasobloque(&k, t, p, celdas, marcas, b0, true, true, true); break;
         }
     }
-    for (int32_t v = 0; v < VECTORES; v++) _mm512_storeu_ps(guardados + 16 * v, techos[v]);
+    _mm512_storeu_ps(guardados, t.t0);
+    _mm512_storeu_ps(guardados + 16, t.t1);
+    _mm512_storeu_ps(guardados + 32, t.t2);
+    _mm512_storeu_ps(guardados + 48, t.t3);
+    _mm512_storeu_ps(guardados + 64, t.t4);
+    _mm512_storeu_ps(guardados + 80, t.t5);
+    _mm512_storeu_ps(guardados + 96, t.t6);
+    _mm512_storeu_ps(guardados + 112, t.t7);
 }
 CIERRA_VECTORES_ANCHOS
 #endif
