@@ -14,7 +14,6 @@ static uint8_t bufer[3][ALTO][ANCHO];
 static uint8_t (*inicio)[ANCHO] = bufer[0];  // shade at the hour's start
 static uint8_t (*media)[ANCHO] = bufer[1];   // at its middle
 static uint8_t (*fin)[ANCHO] = bufer[2];     // at its end
-static uint8_t mayoria[ALTO][ANCHO];         // shade of the hour
 static Sol solfin;                           // the sun of fin
 static bool hayfin;                          // fin holds the shade of solfin
 
@@ -62,13 +61,13 @@ static bool decidepixel(const Rayo* rayos, int32_t x, int32_t y)
 
 static const int32_t TROZO = 8;  // pixels compared at once, as one 64-bit word
 
-// The middle's shade, but where it differs from both ends: words of pixels without any such
-// pixel are passed over whole.
+// The middle's shade becomes the hour's, but where it differs from both ends: words of pixels
+// without any such pixel are passed over whole. A pixel's decision reads only its own middle,
+// so the middle is overwritten in place.
 static void decidemayoria(const Hora* h, double minima)
 {
     static Rayo rayos[MUESTRAS_HORA];
     bool preparados = false;
-    std::memcpy(mayoria, media, sizeof(mayoria));
     const uint8_t *pi = &inicio[0][0], *pm = &media[0][0], *pf = &fin[0][0];
     for (int32_t k = 0; k < PIXELES; k += TROZO) {
         uint64_t i, m, f;
@@ -82,7 +81,7 @@ static void decidemayoria(const Hora* h, double minima)
         }
         for (int32_t p = k; p < k + TROZO; p++)
             if (pi[p] != pm[p] && pf[p] != pm[p])
-                mayoria[p / ANCHO][p % ANCHO] = decidepixel(rayos, p % ANCHO, p / ANCHO);
+                media[p / ANCHO][p % ANCHO] = decidepixel(rayos, p % ANCHO, p / ANCHO);
     }
 }
 
@@ -108,5 +107,5 @@ void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz)
     solfin = *ultimo;
     hayfin = true;
     decidemayoria(h, op->alturaminima);
-    pintacuadro(&h->sol[MUESTRA_MEDIA], mayoria, op->umbral, luz);
+    pintacuadro(&h->sol[MUESTRA_MEDIA], media, op->umbral, luz);
 }
