@@ -410,7 +410,7 @@ static const int32_t LINEAS_PALABRA = 64;  // lines of a block whose lanes one m
 static const int32_t PALABRAS = LINEAS_BLOQUE / LINEAS_PALABRA;
 
 // The lanes [lo, hi) of a word of lines, as a mask.
-static uint64_t lanes(int32_t lo, int32_t hi)
+static uint64_t carriles(int32_t lo, int32_t hi)
 {
     lo = std::clamp(lo, 0, LINEAS_PALABRA);
     hi = std::clamp(hi, 0, LINEAS_PALABRA);
@@ -442,7 +442,7 @@ struct Techos {
 static_assert(LINEAS_BLOQUE == 8 * 16, "a block is eight vectors of lines");
 
 // The lanes of vector v of a block from the block's mask words.
-static __mmask16 lanesvector(const uint64_t* palabras, int32_t v)
+static __mmask16 carrilesvector(const uint64_t* palabras, int32_t v)
 {
     return static_cast<__mmask16>(palabras[v / 4] >> (16 * (v % 4)));
 }
@@ -482,26 +482,27 @@ pasobloque(const Bloque* k, Techos t, const Tramo* p, const float* celdas, uint8
     uint64_t v[PALABRAS], m[PALABRAS];  // the lanes on cells with heights, on the model
     for (int32_t w = 0; w < PALABRAS; w++) {
         int32_t desde = b0 + w * LINEAS_PALABRA;
-        v[w] = lleno ? ~uint64_t{0} : lanes(p->v0 - desde, p->v1 - desde);
-        m[w] = marca ? lanes(p->m0 - desde, p->m1 - desde) : 0;
+        v[w] = lleno ? ~uint64_t{0} : carriles(p->v0 - desde, p->v1 - desde);
+        m[w] = marca ? carriles(p->m0 - desde, p->m1 - desde) : 0;
     }
     const __m512 e = _mm512_set1_ps(p->entrada);
     const bool c = cruza, s = marca, l = lleno;
-    t.t0 = pasovector(k, t.t0, p, celdas, marcas, lanesvector(v, 0), lanesvector(m, 0), e, c, s, l);
-    t.t1 = pasovector(k, t.t1, p, celdas + 16, marcas + 16, lanesvector(v, 1), lanesvector(m, 1), e,
-                      c, s, l);
-    t.t2 = pasovector(k, t.t2, p, celdas + 32, marcas + 32, lanesvector(v, 2), lanesvector(m, 2), e,
-                      c, s, l);
-    t.t3 = pasovector(k, t.t3, p, celdas + 48, marcas + 48, lanesvector(v, 3), lanesvector(m, 3), e,
-                      c, s, l);
-    t.t4 = pasovector(k, t.t4, p, celdas + 64, marcas + 64, lanesvector(v, 4), lanesvector(m, 4), e,
-                      c, s, l);
-    t.t5 = pasovector(k, t.t5, p, celdas + 80, marcas + 80, lanesvector(v, 5), lanesvector(m, 5), e,
-                      c, s, l);
-    t.t6 = pasovector(k, t.t6, p, celdas + 96, marcas + 96, lanesvector(v, 6), lanesvector(m, 6), e,
-                      c, s, l);
-    t.t7 = pasovector(k, t.t7, p, celdas + 112, marcas + 112, lanesvector(v, 7), lanesvector(m, 7),
-                      e, c, s, l);
+    t.t0 = pasovector(k, t.t0, p, celdas, marcas, carrilesvector(v, 0), carrilesvector(m, 0), e, c,
+                      s, l);
+    t.t1 = pasovector(k, t.t1, p, celdas + 16, marcas + 16, carrilesvector(v, 1),
+                      carrilesvector(m, 1), e, c, s, l);
+    t.t2 = pasovector(k, t.t2, p, celdas + 32, marcas + 32, carrilesvector(v, 2),
+                      carrilesvector(m, 2), e, c, s, l);
+    t.t3 = pasovector(k, t.t3, p, celdas + 48, marcas + 48, carrilesvector(v, 3),
+                      carrilesvector(m, 3), e, c, s, l);
+    t.t4 = pasovector(k, t.t4, p, celdas + 64, marcas + 64, carrilesvector(v, 4),
+                      carrilesvector(m, 4), e, c, s, l);
+    t.t5 = pasovector(k, t.t5, p, celdas + 80, marcas + 80, carrilesvector(v, 5),
+                      carrilesvector(m, 5), e, c, s, l);
+    t.t6 = pasovector(k, t.t6, p, celdas + 96, marcas + 96, carrilesvector(v, 6),
+                      carrilesvector(m, 6), e, c, s, l);
+    t.t7 = pasovector(k, t.t7, p, celdas + 112, marcas + 112, carrilesvector(v, 7),
+                      carrilesvector(m, 7), e, c, s, l);
     return t;
 }
 
