@@ -81,22 +81,45 @@ __attribute__((target("avx2"))) static void guardafilaavx2(const FilaDia* f, int
     guardafilacomun(f, y, d);
 }
 
+// On one thread the pieces run in order, so the first piece of a month finds its rows of the
+// map as the reset left them.
+static bool mesvacio(const Destino* d)
+{
+    return !d->varios && (d->clave >> 1 & ((1u << BITS_ORDEN) - 1u)) == 0;
+}
+
 ABRE_VECTORES_ANCHOS
-// The same with the wide vectors, and a block of the map or of the keys that the piece leaves
-// as it was is not written back: the later pieces of a month seldom bring a new hour or an
-// earlier first light, and the threads share the memory's bandwidth.
+// The piece's shade hours into its month's row of the map. A row the month has not had yet is
+// streamed to memory: it is read again only once every piece is done, and passing it by the
+// caches leaves them to the rows still being summed. Otherwise a block that the piece leaves
+// as it was is not written back: the later pieces of a month seldom bring a new hour, and the
+// threads share the memory's bandwidth.
+__attribute__((target("avx512f,avx512bw"))) static inline void
+guardasombraavx512(const FilaDia* f, int32_t y, const Destino* d)
+{
+    uint32_t* w = &mapahoras[d->mes][y][0];
+    if (mesvacio(d)) {
+        for (int32_t x = 0; x < ANCHO_MODELO; x += 16)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(w + x),
+                                _mm512_loadu_si512(&f->sombra[x]));
+        return;
+    }
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        const __m512i antes = _mm512_loadu_si512(w + x);
+        const __m512i ahora = _mm512_or_si512(antes, _mm512_loadu_si512(&f->sombra[x]));
+        if (_mm512_cmpneq_epi32_mask(ahora, antes) != 0) _mm512_storeu_si512(w + x, ahora);
+    }
+}
+
+// The same as guardafilacomun with the wide vectors; a block of the keys that the piece leaves
+// as it was is not written back either, as later pieces seldom bring an earlier first light.
 __attribute__((target("avx512f,avx512bw"))) static void
 guardafilaavx512(const FilaDia* f, int32_t y, const Destino* d)
 {
     static_assert(ANCHO_MODELO % 32 == 0, "whole vectors along a row");
     std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
     if (d->varios) cerrojo.lock();
-    uint32_t* w = &mapahoras[d->mes][y][0];
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
-        const __m512i antes = _mm512_loadu_si512(w + x);
-        const __m512i ahora = _mm512_or_si512(antes, _mm512_loadu_si512(&f->sombra[x]));
-        if (_mm512_cmpneq_epi32_mask(ahora, antes) != 0) _mm512_storeu_si512(w + x, ahora);
-    }
+    guardasombraavx512(f, y, d);
     int32_t* luz = &mapapixel[y][0];
     for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
         const __m512i l =
@@ -161,6 +184,9 @@ static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t 
         combinafila(dia, grupos, ngrupos, cursor, r, umbral, f);
         guardafila(f, ALTO_MODELO - 1 - r, d);
     }
+#ifdef OMBRA_X86_64
+    _mm_sfence();  // the streamed rows are in memory before anyone reads the map
+#endif
     dia->cuadros = 0;
     dia->dias = 0;
 }

@@ -10,8 +10,8 @@
 #endif
 
 // Frame k's values along scan row r from its runs; returns how many pixels of the row it gives.
-static int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int32_t r,
-                                 uint8_t* fila)
+static inline int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int32_t r,
+                                        uint8_t* fila)
 {
     const int32_t a = r * ANCHO_MODELO;
     int32_t hasta = dia->validos[k] - a;
@@ -32,7 +32,7 @@ static int32_t llenafilaportable(const Dia* dia, int32_t k, int32_t* cursor, int
 #ifdef OMBRA_X86_64
 // The same with whole vector stores from each run's start: a store that runs past the run is
 // overwritten by the next run, or lands past the row.
-__attribute__((target("avx512f,avx512bw"))) static int32_t
+__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) int32_t
 llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* fila)
 {
     const int32_t a = r * ANCHO_MODELO;
@@ -42,14 +42,17 @@ llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* 
     const Tira* tiras = dia->tiras.data();
     int32_t c = *cursor, i = 0;
     // The loop goes on by a branch, not by the value of the run just read, so that the next runs
-    // are read while this one is stored; two stores cover most runs.
+    // are read while this one is stored. Two stores always, which cover most runs: only the few
+    // longer ones take a branch of their own.
     for (;; c++) {
         const Tira t = tiras[c];
         const int32_t fint = fintira(t) - a;
         const int32_t fin = fint < hasta ? fint : hasta;
         const __m512i v = _mm512_set1_epi8(char(valortira(t)));
         _mm512_storeu_si512(fila + i, v);
-        for (int32_t j = i + 64; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
+        _mm512_storeu_si512(fila + i + 64, v);
+        if (__builtin_expect(fin > i + 128, 0))
+            for (int32_t j = i + 128; j < fin; j += 64) _mm512_storeu_si512(fila + j, v);
         i = fin;
         if (fint >= hasta) {
             c += fint == hasta;
@@ -58,6 +61,32 @@ llenafilaavx512(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, uint8_t* 
     }
     *cursor = c;
     return hasta;
+}
+#endif
+
+// Every frame's values along scan row r into f->valores, and how many pixels each gives; true
+// when every frame gives the whole row. One call for all the frames of the row.
+static bool llenafilasportable(const Dia* dia, int32_t* cursor, int32_t r, FilaDia* f,
+                               int32_t* llenos)
+{
+    bool completa = true;
+    for (int32_t k = 0; k < dia->cuadros; k++) {
+        llenos[k] = llenafilaportable(dia, k, &cursor[k], r, f->valores[k]);
+        completa = completa && llenos[k] == ANCHO_MODELO;
+    }
+    return completa;
+}
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx512f,avx512bw"))) static bool
+llenafilasavx512(const Dia* dia, int32_t* cursor, int32_t r, FilaDia* f, int32_t* llenos)
+{
+    bool completa = true;
+    for (int32_t k = 0; k < dia->cuadros; k++) {
+        llenos[k] = llenafilaavx512(dia, k, &cursor[k], r, f->valores[k]);
+        completa = completa && llenos[k] == ANCHO_MODELO;
+    }
+    return completa;
 }
 #endif
 
@@ -226,16 +255,26 @@ combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32
         for (int32_t g = 0; g < ngrupos; g++) {
             __m512i grupo = cero;
             const int32_t primero = grupos[g].primero;
-            for (int32_t i = 0; i < grupos[g].cuantos; i++) {
+            // Two frames a step, so that one multiply-add sums both into the light; a group of
+            // an odd count ends on a frame of no light and no shade bit.
+            const int32_t cuantos = grupos[g].cuantos;
+            for (int32_t i = 0; i < cuantos; i += 2) {
+                const bool otro = i + 1 < cuantos;
                 const __m512i v = _mm512_loadu_si512(&f->valores[primero + i][x]);
+                const __m512i w = otro ? _mm512_loadu_si512(&f->valores[primero + i + 1][x]) : cero;
                 const __mmask64 sombra = _mm512_cmple_epu8_mask(v, limite);
                 grupo = _mm512_mask_add_epi8(grupo, sombra, grupo, _mm512_set1_epi8(char(1u << i)));
+                const __mmask64 sombra2 = otro ? _mm512_cmple_epu8_mask(w, limite) : 0;
+                grupo =
+                    _mm512_mask_add_epi8(grupo, sombra2, grupo, _mm512_set1_epi8(char(2u << i)));
                 if (oscuro != 0) {  // most pixels see light in the first frames
                     bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
                     oscuro &= _mm512_testn_epi8_mask(v, v);
+                    bl |= _mm512_cmpeq_epi8_mask(w, blanco) & oscuro;
+                    oscuro &= _mm512_testn_epi8_mask(w, w);
                 }
-                l0 = _mm512_add_epi16(l0, _mm512_unpacklo_epi8(v, cero));
-                l1 = _mm512_add_epi16(l1, _mm512_unpackhi_epi8(v, cero));
+                l0 = _mm512_add_epi16(l0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(v, w), uno));
+                l1 = _mm512_add_epi16(l1, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(v, w), uno));
             }
             if (!conbit) continue;
             const int32_t d = grupos[g].desplazamiento;
@@ -260,7 +299,7 @@ CIERRA_VECTORES_ANCHOS
 #endif
 
 typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
-typedef int32_t (*LlenaFila)(const Dia*, int32_t, int32_t*, int32_t, uint8_t*);
+typedef bool (*LlenaFila)(const Dia*, int32_t*, int32_t, FilaDia*, int32_t*);
 
 struct Combinadores {
     LlenaFila llena;
@@ -276,13 +315,13 @@ static Combinadores eligecombinadores()
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        return Combinadores{llenafilaavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+        return Combinadores{llenafilasavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
                             combinafilaavx512};
     if (__builtin_cpu_supports("avx2"))
-        return Combinadores{llenafilaportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
+        return Combinadores{llenafilasportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
                             combinafilaavx2};
 #endif
-    return Combinadores{llenafilaportable, sumacuadroportable, cierragrupoportable,
+    return Combinadores{llenafilasportable, sumacuadroportable, cierragrupoportable,
                         cierradiaportable, nullptr};
 }
 
@@ -327,11 +366,7 @@ void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, in
 {
     static const Combinadores combina = eligecombinadores();
     int32_t llenos[CUADROS_PIEZA];
-    bool completa = true;
-    for (int32_t k = 0; k < dia->cuadros; k++) {
-        llenos[k] = combina.llena(dia, k, &cursor[k], r, f->valores[k]);
-        completa = completa && llenos[k] == ANCHO_MODELO;
-    }
+    const bool completa = combina.llena(dia, cursor, r, f, llenos);
     if (completa && combina.fila)
         combina.fila(f, grupos, ngrupos, umbral);
     else

@@ -42,10 +42,16 @@ enum : int32_t {
 
 // The bytes of one day's frames as far as the decoder has read them: file offsets
 // inicio up to fin; final once a read came back short (fin is then the end of the file).
+// saltos holds, for the held bytes from saltosdesde up to saltoshasta (indices into bytes), how
+// far on from each byte the run 1, 2, 4, 8 and 16 runs after one that starts there starts: the
+// run reader takes sixteen runs a step with them.
 struct Tramo {
     std::vector<uint8_t> bytes;
+    std::vector<uint8_t> saltos;
     int64_t inicio;
     int64_t fin;
+    int64_t saltosdesde;
+    int64_t saltoshasta;
     bool final;
 };
 

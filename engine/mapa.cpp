@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-uint32_t mapahoras[12][600][800];  // shade hours and background flag
+// Shade hours and background flag, in whole cache lines: the decoder streams rows into it.
+alignas(64) uint32_t mapahoras[12][600][800];
 uint32_t* pmapahoras = &mapahoras[0][0][0];
 int32_t mapapixel[600][800];  // light sum of every pixel
 int32_t fondo;                // background pixels of the scene

@@ -221,6 +221,72 @@ TEST(Decodificador, MatchesThePlainDecoderOnLongDays)
     }
 }
 
+// A run with its length in as many bytes as asked, one to three, even when fewer would do.
+static void ponecorridalarga(Bytes* out, uint32_t n, uint8_t valor, uint32_t bytes)
+{
+    static const uint8_t CLASE[4] = {0, 0x40, 0x80, 0xC0};
+    out->push_back(uint8_t(CLASE[bytes] | n >> (8 * (bytes - 1))));
+    for (uint32_t b = bytes - 1; b > 0; b--) out->push_back(uint8_t(n >> (8 * (b - 1))));
+    out->push_back(valor);
+}
+
+// Mostly runs of a few pixels, so that a frame has thousands of them and a day's frames take
+// more than one read of the file; lengths now and then written longer than they need; with
+// malo, a run of length 0 past the middle of the frame.
+static Bytes cuadrocorto(std::mt19937* azar, bool malo)
+{
+    Bytes out;
+    int32_t hechos = 0;
+    while (hechos < PIXELES_MODELO) {
+        const uint32_t tipo = (*azar)() % 100;
+        const uint32_t n = tipo < 97 ? 1 + (*azar)() % 30 : 31 + (*azar)() % 2000;
+        const uint32_t justos = n < 64 ? 1 : 2;
+        const uint32_t bytes = (*azar)() % 10 == 0 ? justos + 1 : justos;
+        const uint8_t v = VALORES[(*azar)() % 8];
+        if (malo && hechos > PIXELES_MODELO / 2) {
+            ponecorridalarga(&out, 0, v, 2);
+            return out;
+        }
+        ponecorridalarga(&out, n, v, bytes);
+        hechos += int32_t(n);
+    }
+    return out;
+}
+
+// Two days of fourteen frames of short runs in one month, a wrong run in one frame of the
+// second.
+static Bytes escenacorridascortas(uint32_t semilla)
+{
+    std::mt19937 azar(semilla);
+    Bytes cabeza = cabezaprueba(Calendario(), TIPO_CUADROS);
+    std::vector<DiaPrueba> dias;
+    for (uint8_t d : {uint8_t(4), uint8_t(19)}) {
+        DiaPrueba dia = {6, d, {}};
+        for (int32_t k = 0; k < 14; k++)
+            dia.cuadros.push_back(cuadrocorto(&azar, d == 19 && k == 9));
+        dias.push_back(dia);
+    }
+    return escenacuadros(cabeza, dias);
+}
+
+TEST(Decodificador, MatchesThePlainDecoderOnDaysOfShortRuns)
+{
+    Bytes f = escenacorridascortas(31);
+    const size_t LECTURA = 256 * 1024;  // the decoder's first read of a day
+    ASSERT_GT(f.size(), size_t(OFS_DATOS) + 2 * LECTURA + LECTURA / 4) << "days past one read";
+    struct Caso {
+        const char* que;
+        size_t largo;
+    };
+    const Caso casos[] = {
+        {"short runs", f.size()},
+        {"cut in the second day's second read", f.size() * 7 / 8},
+        {"cut in the first day", OFS_DATOS + (f.size() - OFS_DATOS) / 4 + 3},
+    };
+    for (const Caso& c : casos)
+        comparaconreferencia(Bytes(f.begin(), f.begin() + int64_t(c.largo)), c.que);
+}
+
 // ---- months on several threads against one thread --------------------------------------------
 
 struct Decodificado {

@@ -407,8 +407,9 @@ TEST_F(ZonasInforme, ZoneFiguresEqualAnIndependentCount)
         EXPECT_EQ(fila["area_m2"], "") << "no georeference, no square metres";
         EXPECT_EQ(fila["minimo_h"], "2.5");
         EXPECT_EQ(fila["cuota_pct"], unadecimal(100.0 * conminimo / pixeles));
-        // The grid's hours are rounded to hundredths.
-        EXPECT_NEAR(std::atof(fila["horas_sol_media"].c_str()), suma / pixeles, 0.006);
+        // The table's mean and the grid's hours are both rounded to hundredths: each is within
+        // half a hundredth of the exact mean.
+        EXPECT_NEAR(std::atof(fila["horas_sol_media"].c_str()), suma / pixeles, 0.01 + 1e-9);
         EXPECT_GT(pixeles, 1000);
     }
     EXPECT_GT(confondo, 0) << "some zone takes in background, which is not counted";
