@@ -194,4 +194,41 @@ TEST(EscenaSombras, AWallOutsideTheModelShadesItOnlyFromTheMargin)
     EXPECT_FALSE(sombra[ALTO - 1][ANCHO / 2]);
 }
 
+// The sweep on the widest vectors the processor has gives the plain sweep's shade, pixel for
+// pixel: suns of every side (both axes, both ways, slopes from none to one), low and high, with
+// and without neighbours in a margin, and a margin only partly filled.
+TEST(EscenaSombras, WideVectorsGiveThePlainSweepsShade)
+{
+    struct Caso {
+        int32_t margen, cajas, cierre;  // the ground's margin and the margin the field keeps
+    };
+    const Caso casos[] = {{0, 140, 0}, {400, 500, 400}, {300, 400, 120}};
+    std::vector<std::pair<double, double>> suns = soles();
+    for (double acimut = 0; acimut < 360; acimut += 11.25)
+        suns.push_back({3 + acimut / 12, acimut});
+    static uint8_t ancha[ALTO][ANCHO], llana[ALTO][ANCHO];
+    for (const Caso& c : casos) {
+        Suelo s = ciudad(c.margen, c.cajas);
+        cargasuelo(s);
+        cierraentorno(c.cierre);
+        for (const auto& [elevacion, acimut] : suns) {
+            Sol sol = {elevacion, std::sin(acimut * M_PI / 180), std::cos(acimut * M_PI / 180)};
+            barridollano = false;
+            calculasombra(&sol, ancha);
+            barridollano = true;
+            calculasombra(&sol, llana);
+            barridollano = false;
+            int64_t distintos = 0, sombreados = 0;
+            for (int32_t y = 0; y < ALTO; y++)
+                for (int32_t x = 0; x < ANCHO; x++) {
+                    distintos += ancha[y][x] != llana[y][x];
+                    sombreados += llana[y][x] != 0;
+                }
+            EXPECT_EQ(distintos, 0)
+                << "margen " << c.cierre << ", sol " << elevacion << "/" << acimut;
+            EXPECT_GT(sombreados, 0) << "sol " << elevacion << "/" << acimut;
+        }
+    }
+}
+
 }  // namespace

@@ -163,6 +163,9 @@ bool georreferenciasitio(double transformada[6], std::string* wkt);
 void cierraentorno(int32_t margen);
 void entornodelmodelo();
 // 1 = the pixel is shaded, screen rows from the top; a sun at or below the horizon shades all.
+// The sweep takes the widest vectors the processor has, unless barridollano asks for the plain
+// code (the tests set the two against each other).
+extern bool barridollano;
 void calculasombra(const Sol* sol, uint8_t sombra[ALTO][ANCHO]);
 // Light of a frame (luz.cpp), in scan order: from a shade already known, or of one sun.
 void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz);

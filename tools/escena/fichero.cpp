@@ -72,14 +72,31 @@ static void codificarun(uint32_t largo, uint8_t valor)
     destino->push_back(valor);
 }
 
+// The end of the run of luz[inicio]: the first pixel after it of another value, or PIXELES. Eight
+// pixels are compared at once as one word, the first that differs found by its lowest set bit.
+static uint32_t finrun(const uint8_t* luz, uint32_t inicio)
+{
+    uint32_t k = inicio + 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t valor = luz[inicio] * UINT64_C(0x0101010101010101);
+    for (; k + sizeof(uint64_t) <= PIXELES; k += sizeof(uint64_t)) {
+        uint64_t ocho;
+        std::memcpy(&ocho, luz + k, sizeof(ocho));
+        if (uint64_t distintos = ocho ^ valor)
+            return k + static_cast<uint32_t>(__builtin_ctzll(distintos)) / 8;
+    }
+#endif
+    while (k < PIXELES && luz[k] == luz[inicio]) k++;
+    return k;
+}
+
 // Runs over the whole scan, so a run goes on from one row into the next.
 static void codificacuadro(const uint8_t* luz)
 {
-    uint32_t inicio = 0;
-    for (uint32_t k = 1; k <= PIXELES; k++) {
-        if (k < PIXELES && luz[k] == luz[inicio]) continue;
-        codificarun(k - inicio, luz[inicio]);
-        inicio = k;
+    for (uint32_t inicio = 0; inicio < PIXELES;) {
+        uint32_t fin = finrun(luz, inicio);
+        codificarun(fin - inicio, luz[inicio]);
+        inicio = fin;
     }
 }
 

@@ -10,11 +10,14 @@
 
 #include "tools/escena/escena.h"
 
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
+
 static uint8_t bufer[3][ALTO][ANCHO];
 static uint8_t (*inicio)[ANCHO] = bufer[0];  // shade at the hour's start
 static uint8_t (*media)[ANCHO] = bufer[1];   // at its middle
 static uint8_t (*fin)[ANCHO] = bufer[2];     // at its end
-static uint8_t mayoria[ALTO][ANCHO];         // shade of the hour
 static Sol solfin;                           // the sun of fin
 static bool hayfin;                          // fin holds the shade of solfin
 
@@ -60,29 +63,62 @@ static bool decidepixel(const Rayo* rayos, int32_t x, int32_t y)
     return gana == m;
 }
 
-static const int32_t TROZO = 8;  // pixels compared at once, as one 64-bit word
+static const int32_t TROZO = 64;  // pixels compared at once
+static_assert(PIXELES % TROZO == 0, "a frame is whole runs of compared pixels");
 
-// The middle's shade, but where it differs from both ends: words of pixels without any such
-// pixel are passed over whole.
+// The pixels of [k, k + TROZO) whose middle differs from both ends, one bit each.
+static uint64_t dudosos(int32_t k)
+{
+    const uint8_t *pi = &inicio[0][0] + k, *pm = &media[0][0] + k, *pf = &fin[0][0] + k;
+    uint64_t dudas = 0;
+    for (int32_t p = 0; p < TROZO; p++) dudas |= uint64_t{pi[p] != pm[p] && pf[p] != pm[p]} << p;
+    return dudas;
+}
+
+#ifdef OMBRA_X86_64
+__attribute__((target("avx512f,avx512bw"))) static uint64_t dudososancho(int32_t k)
+{
+    const __m512i i = _mm512_loadu_si512(&inicio[0][0] + k);
+    const __m512i m = _mm512_loadu_si512(&media[0][0] + k);
+    const __m512i f = _mm512_loadu_si512(&fin[0][0] + k);
+    return _mm512_cmpneq_epi8_mask(i, m) & _mm512_cmpneq_epi8_mask(f, m);
+}
+
+static bool comparaancho()
+{
+    static const bool ancho = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    }();
+    return ancho;
+}
+#endif
+
+// The middle's shade becomes the hour's, but where it differs from both ends: runs of pixels
+// without any such pixel are passed over whole. A pixel's decision reads only its own middle,
+// so the middle is overwritten in place.
 static void decidemayoria(const Hora* h, double minima)
 {
     static Rayo rayos[MUESTRAS_HORA];
     bool preparados = false;
-    std::memcpy(mayoria, media, sizeof(mayoria));
-    const uint8_t *pi = &inicio[0][0], *pm = &media[0][0], *pf = &fin[0][0];
+#ifdef OMBRA_X86_64
+    const bool ancho = comparaancho();
+#endif
     for (int32_t k = 0; k < PIXELES; k += TROZO) {
-        uint64_t i, m, f;
-        std::memcpy(&i, pi + k, sizeof(i));
-        std::memcpy(&m, pm + k, sizeof(m));
-        std::memcpy(&f, pf + k, sizeof(f));
-        if (((i ^ m) & (f ^ m)) == 0) continue;
+#ifdef OMBRA_X86_64
+        uint64_t dudas = ancho ? dudososancho(k) : dudosos(k);
+#else
+        uint64_t dudas = dudosos(k);
+#endif
+        if (dudas == 0) continue;
         if (!preparados) {
             for (int32_t j = 0; j < MUESTRAS_HORA; j++) rayos[j] = preparayo(&h->sol[j], minima);
             preparados = true;
         }
-        for (int32_t p = k; p < k + TROZO; p++)
-            if (pi[p] != pm[p] && pf[p] != pm[p])
-                mayoria[p / ANCHO][p % ANCHO] = decidepixel(rayos, p % ANCHO, p / ANCHO);
+        for (; dudas != 0; dudas &= dudas - 1) {
+            int32_t p = k + __builtin_ctzll(dudas);
+            media[p / ANCHO][p % ANCHO] = decidepixel(rayos, p % ANCHO, p / ANCHO);
+        }
     }
 }
 
@@ -108,5 +144,5 @@ void cuadrohora(const Hora* h, const Opciones* op, uint8_t* luz)
     solfin = *ultimo;
     hayfin = true;
     decidemayoria(h, op->alturaminima);
-    pintacuadro(&h->sol[MUESTRA_MEDIA], mayoria, op->umbral, luz);
+    pintacuadro(&h->sol[MUESTRA_MEDIA], media, op->umbral, luz);
 }

@@ -1,8 +1,15 @@
 // Light of one frame: the shade of the height field for the sun, then a Lambert value per
 // pixel from the sun's angle on its roof slope or on the ground.
 #include <cmath>
+#include <cstring>
 
 #include "tools/escena/escena.h"
+
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+
+#include "engine/vectores.h"
+#endif
 
 static const double FRACCION_SOMBRA = 0.75;  // shade light as a share of the threshold
 
@@ -44,10 +51,11 @@ static void llenavalores(const Sol* sol, int32_t umbral, uint8_t valor[CLASES][F
     }
 }
 
-void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz)
+static_assert(CLASES * FACETAS * 2 <= 64, "the light values fit one byte-indexed vector");
+
+static void pintallano(const uint8_t valor[CLASES][FACETAS][2], const uint8_t sombra[ALTO][ANCHO],
+                       uint8_t* luz)
 {
-    static uint8_t valor[CLASES][FACETAS][2];
-    llenavalores(sol, umbral, valor);
     for (int32_t y = 0; y < ALTO; y++) {
         uint8_t* fila = luz + (ALTO - 1 - y) * ANCHO;
         for (int32_t x = 0; x < ANCHO; x++) {
@@ -55,6 +63,58 @@ void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbr
             fila[x] = valor[clases[y][x]][facetas[y][x]][lit];
         }
     }
+}
+
+#ifdef OMBRA_X86_64
+ABRE_VECTORES_ANCHOS
+// The same, 64 pixels at a time: the table of values is one vector, and each pixel's entry
+// (class, slope, lit) its index into it.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void
+pintaancho(const uint8_t valor[CLASES][FACETAS][2], const uint8_t sombra[ALTO][ANCHO], uint8_t* luz)
+{
+    uint8_t tabla[64] = {};
+    std::memcpy(tabla, valor, sizeof(uint8_t) * CLASES * FACETAS * 2);
+    const __m512i valores = _mm512_loadu_si512(tabla);
+    const __m512i uno = _mm512_set1_epi8(1), cero = _mm512_setzero_si512();
+    for (int32_t y = 0; y < ALTO; y++) {
+        uint8_t* fila = luz + (ALTO - 1 - y) * ANCHO;
+        for (int32_t x = 0; x < ANCHO; x += 64) {
+            const __mmask64 k = ANCHO - x >= 64 ? ~__mmask64{0} : (__mmask64{1} << (ANCHO - x)) - 1;
+            const __m512i c = _mm512_maskz_loadu_epi8(k, &clases[y][x]);
+            const __m512i f = _mm512_maskz_loadu_epi8(k, &facetas[y][x]);
+            const __m512i s = _mm512_maskz_loadu_epi8(k, &sombra[y][x]);
+            const __m512i c2 = _mm512_add_epi8(c, c), f2 = _mm512_add_epi8(f, f);
+            const __m512i c8 = _mm512_add_epi8(_mm512_add_epi8(c2, c2), _mm512_add_epi8(c2, c2));
+            __m512i i = _mm512_add_epi8(_mm512_add_epi8(c8, c2), f2);  // the entry of the shade
+            i = _mm512_mask_add_epi8(i, _mm512_cmpeq_epi8_mask(s, cero), i, uno);
+            _mm512_mask_storeu_epi8(fila + x, k, _mm512_permutexvar_epi8(i, valores));
+        }
+    }
+}
+CIERRA_VECTORES_ANCHOS
+
+static bool pinturaancha()
+{
+    static const bool ancha = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vbmi");
+    }();
+    return ancha;
+}
+#endif
+
+void pintacuadro(const Sol* sol, const uint8_t sombra[ALTO][ANCHO], int32_t umbral, uint8_t* luz)
+{
+    static uint8_t valor[CLASES][FACETAS][2];
+    llenavalores(sol, umbral, valor);
+#ifdef OMBRA_X86_64
+    if (pinturaancha()) {
+        pintaancho(valor, sombra, luz);
+        return;
+    }
+#endif
+    pintallano(valor, sombra, luz);
 }
 
 void calculacuadro(const Sol* sol, int32_t umbral, uint8_t* luz)

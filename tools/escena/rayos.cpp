@@ -11,37 +11,60 @@ static const int32_t BITS_FIJO = 16;  // the sideways offset of a ray, in fixed 
 static const int64_t FIJO = int64_t{1} << BITS_FIJO;
 
 enum : int32_t {
-    LADO_FINO = 8,  // cells per side of a small block; a large one holds 8 x 8 small ones
-    LADO_GRUESO = 64,
+    LADO_FINO = 8,    // cells per side of a small block; a middle one holds 4 x 4 small ones,
+    LADO_MEDIO = 32,  // a large one 4 x 4 middle ones
+    LADO_GRUESO = 128,
     FINOS_X = ANCHO_ENTORNO / LADO_FINO + 1,
     FINOS_Y = ALTO_ENTORNO / LADO_FINO + 1,
+    MEDIOS_X = ANCHO_ENTORNO / LADO_MEDIO + 1,
+    MEDIOS_Y = ALTO_ENTORNO / LADO_MEDIO + 1,
     GRUESOS_X = ANCHO_ENTORNO / LADO_GRUESO + 1,
     GRUESOS_Y = ALTO_ENTORNO / LADO_GRUESO + 1,
 };
+static_assert((LADO_FINO & (LADO_FINO - 1)) == 0 && (LADO_MEDIO & (LADO_MEDIO - 1)) == 0 &&
+                  (LADO_GRUESO & (LADO_GRUESO - 1)) == 0,
+              "block sides are powers of two, so that a cell's place in its block is a mask");
 
 // Highest height of each block: a ray above it there meets nothing until it leaves the block.
 static float cimasfinas[FINOS_Y][FINOS_X];
+static float cimasmedias[MEDIOS_Y][MEDIOS_X];
 static float cimasgruesas[GRUESOS_Y][GRUESOS_X];
 
-// The highest height of each block, of the cells that hold data.
-static void llenacimas(int32_t lado, int32_t bloquesx, int32_t bloquesy, float* cimas)
+// The highest height of each small block, of the cells that hold data (a NaN is none).
+static void llenafinas()
 {
-    static float propias[FINOS_Y * FINOS_X];
-    std::fill(propias, propias + bloquesx * bloquesy, -HUGE_VALF);
+    static float propias[FINOS_Y][FINOS_X];
+    std::fill(&propias[0][0], &propias[0][0] + FINOS_Y * FINOS_X, -HUGE_VALF);
     int32_t menor = MARGEN_MAXIMO - margenentorno;
     for (int32_t y = menor; y < MARGEN_MAXIMO + ALTO + margenentorno; y++) {
-        for (int32_t x = menor; x < MARGEN_MAXIMO + ANCHO + margenentorno; x++) {
-            float* c = &propias[(y / lado) * bloquesx + x / lado];
-            *c = std::fmax(*c, entorno[y][x]);
-        }
+        float* fila = propias[y / LADO_FINO];
+        for (int32_t x = menor; x < MARGEN_MAXIMO + ANCHO + margenentorno; x++)
+            if (entorno[y][x] > fila[x / LADO_FINO]) fila[x / LADO_FINO] = entorno[y][x];
     }
-    std::copy(propias, propias + bloquesx * bloquesy, cimas);
+    std::copy(&propias[0][0], &propias[0][0] + FINOS_Y * FINOS_X, &cimasfinas[0][0]);
+}
+
+// The highest of the blocks of side lado from those of a side that divides it: the same cells.
+static void juntacimas(const float* menores, int32_t menoresx, int32_t menoresy, int32_t razon,
+                       float* cimas, int32_t bloquesx, int32_t bloquesy)
+{
+    std::fill(cimas, cimas + bloquesx * bloquesy, -HUGE_VALF);
+    for (int32_t y = 0; y < menoresy; y++)
+        for (int32_t x = 0; x < menoresx; x++) {
+            float* c = &cimas[(y / razon) * bloquesx + x / razon];
+            if (menores[y * menoresx + x] > *c) *c = menores[y * menoresx + x];
+        }
 }
 
 void preparacimas()
 {
-    llenacimas(LADO_FINO, FINOS_X, FINOS_Y, &cimasfinas[0][0]);
-    llenacimas(LADO_GRUESO, GRUESOS_X, GRUESOS_Y, &cimasgruesas[0][0]);
+    static_assert(LADO_MEDIO % LADO_FINO == 0 && LADO_GRUESO % LADO_MEDIO == 0,
+                  "each block is whole blocks of the level below");
+    llenafinas();
+    juntacimas(&cimasfinas[0][0], FINOS_X, FINOS_Y, LADO_MEDIO / LADO_FINO, &cimasmedias[0][0],
+               MEDIOS_X, MEDIOS_Y);
+    juntacimas(&cimasmedias[0][0], MEDIOS_X, MEDIOS_Y, LADO_GRUESO / LADO_MEDIO,
+               &cimasgruesas[0][0], GRUESOS_X, GRUESOS_Y);
 }
 
 bool sinsol(const Sol* sol, double minima)
@@ -69,11 +92,12 @@ Rayo preparayo(const Sol* sol, double minima)
 
 // The first step at which the ray is out of the block of side lado that holds its cell at step
 // n: along the main axis u, or sideways where the offset from v0 leaves [v0b, v0b + lado).
-static int32_t salebloque(const Rayo* r, int32_t n, int32_t u, int32_t v, int32_t lado)
+__attribute__((always_inline)) static inline int32_t salebloque(const Rayo* r, int32_t n, int32_t u,
+                                                                int32_t v, int32_t lado)
 {
-    int32_t dentro = u % lado;
+    int32_t dentro = u & (lado - 1);  // u and v are cells of the field, never negative
     int32_t sale = n + (r->sentido > 0 ? lado - dentro : dentro + 1);
-    int64_t borde = v - v % lado;  // the block's first cell sideways, less the ray's at step n
+    int64_t borde = v & ~(lado - 1);  // the block's first cell sideways, less the ray's at step n
     int64_t propio = (n * r->lateral + FIJO / 2) >> BITS_FIJO;
     int64_t inicio = propio - (v - borde);  // offsets of the block's sideways edge cells
     int64_t final = inicio + lado - 1;
@@ -105,14 +129,27 @@ bool rayosombra(const Rayo* r, int32_t x, int32_t y)
         if (static_cast<uint32_t>(u) >= largou || static_cast<uint32_t>(v) >= largov) return false;
         float rayo = propia + (static_cast<float>(n) - 0.5f) * r->caida;
         int32_t gu = u + menor, gv = v + menor;  // in the whole field, where blocks are counted
-        int32_t gx = r->porfilas ? gv : gu, gy = r->porfilas ? gu : gv;
+        uint32_t gx = static_cast<uint32_t>(r->porfilas ? gv : gu);
+        uint32_t gy = static_cast<uint32_t>(r->porfilas ? gu : gv);
         if (cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_GRUESO);
+        } else if (cimasmedias[gy / LADO_MEDIO][gx / LADO_MEDIO] <= rayo) {
+            n = salebloque(r, n, gu, gv, LADO_MEDIO);
         } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_FINO);
         } else {
-            if (celdas[u * saltou + v * saltov] > rayo) return true;
-            n++;
+            // Under the small block's top: its cells one by one until the ray leaves it. A
+            // block jumped over holds no cell above the ray, so this finds what the jumps would.
+            int32_t sale = std::min(salebloque(r, n, gu, gv, LADO_FINO), r->pasos + 1);
+            for (;;) {
+                if (celdas[u * saltou + v * saltov] > rayo) return true;
+                if (++n >= sale) break;
+                u = u0 + n * r->sentido;
+                v = v0 + static_cast<int32_t>((n * r->lateral + FIJO / 2) >> BITS_FIJO);
+                if (static_cast<uint32_t>(u) >= largou || static_cast<uint32_t>(v) >= largov)
+                    return false;
+                rayo = propia + (static_cast<float>(n) - 0.5f) * r->caida;
+            }
         }
     }
     return false;
