@@ -3,6 +3,7 @@
 #include "engine/cuadros.h"
 
 #include "engine/calendario.h"
+#include "engine/hilos.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
 #include "engine/vectores.h"
@@ -10,12 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 #endif
@@ -157,6 +156,23 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
+enum : int32_t { BYTES_LINEA = 64 };  // a cache line
+
+// The rows of the map that row y of a piece goes into, asked of the memory for writing while
+// the row is combined: another core wrote them last, and the wait would fall on guardafila.
+static void pidedestino(int32_t y, const Destino* d)
+{
+    const char* horas = reinterpret_cast<const char*>(&mapahoras[d->mes][y][0]);
+    const char* luz = reinterpret_cast<const char*>(&mapapixel[y][0]);
+    const char* primera = reinterpret_cast<const char*>(d->primera + y * ANCHO_MODELO);
+    for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint32_t)); o += BYTES_LINEA) {
+        __builtin_prefetch(horas + o, 1, 3);
+        __builtin_prefetch(luz + o, 1, 3);
+    }
+    for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint16_t)); o += BYTES_LINEA)
+        __builtin_prefetch(primera + o, 1, 3);
+}
+
 // The cursor of frame k at the start of scan row r: its first run that ends past the row start.
 static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
 {
@@ -166,29 +182,6 @@ static int32_t cursorfila(const Dia* dia, int32_t k, int32_t r)
     const Tira* t =
         std::upper_bound(desde, hasta, a, [](int32_t v, Tira x) { return v < fintira(x); });
     return int32_t(t - dia->tiras.data());
-}
-
-// Every row of the piece's frames into the map, from row primera round to the row before it
-// (pieces that run together start on different rows, so they seldom wait for one another).
-static void decodificafilas(Dia* dia, int32_t umbral, const Destino* d, int32_t primera, FilaDia* f)
-{
-    static const GuardaFila guardafila = eligeguardafila();
-    int32_t cursor[CUADROS_PIEZA];
-    for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = cursorfila(dia, k, primera);
-    GrupoCuadros grupos[CUADROS_PIEZA];
-    const int32_t ngrupos = agrupacuadros(dia, grupos);
-    for (int32_t i = 0; i < ALTO_MODELO; i++) {
-        const int32_t r = (primera + i) % ALTO_MODELO;
-        if (r == 0 && i != 0)
-            for (int32_t k = 0; k < dia->cuadros; k++) cursor[k] = dia->primera[k];
-        combinafila(dia, grupos, ngrupos, cursor, r, umbral, f);
-        guardafila(f, ALTO_MODELO - 1 - r, d);
-    }
-#ifdef OMBRA_X86_64
-    _mm_sfence();  // the streamed rows are in memory before anyone reads the map
-#endif
-    dia->cuadros = 0;
-    dia->dias = 0;
 }
 
 // One day of a piece: its frames from index entry entrada on, for the hours from hora.
@@ -205,27 +198,41 @@ struct Pieza {
     uint8_t orden;  // place within the month
     int32_t primerdia;
     int32_t dias;
+    int32_t cuadros;
 };
 
-// Every day with frames of the scene, month after month, cut into pieces.
+// Every day with frames of the scene, month after month, cut into pieces, and the order the
+// threads take the pieces in.
 struct Reparto {
     int32_t ndias;
     int32_t npiezas;
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
+    int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
 };
 
-static void anadedia(Reparto* w, uint8_t mes, int32_t* cuadrospieza, DiaPieza dia)
+static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
 {
     Pieza* ultima = w->npiezas > 0 ? &w->piezas[w->npiezas - 1] : nullptr;
-    if (!ultima || ultima->mes != mes || *cuadrospieza + dia.cuadros > CUADROS_PIEZA) {
+    if (!ultima || ultima->mes != mes || ultima->cuadros + dia.cuadros > CUADROS_PIEZA) {
         uint8_t orden = ultima && ultima->mes == mes ? uint8_t(ultima->orden + 1) : 0;
-        w->piezas[w->npiezas++] = Pieza{mes, orden, w->ndias, 0};
-        *cuadrospieza = 0;
+        w->piezas[w->npiezas++] = Pieza{mes, orden, w->ndias, 0, 0};
     }
     w->dias[w->ndias++] = dia;
     w->piezas[w->npiezas - 1].dias++;
-    *cuadrospieza += dia.cuadros;
+    w->piezas[w->npiezas - 1].cuadros += dia.cuadros;
+}
+
+// On several threads the longest pieces go first, so that the last ones, taken while the other
+// threads finish theirs, are short and the threads end close together; one thread takes them
+// month after month, so that a month's first piece finds its rows as the reset left them.
+static void ordenapiezas(Reparto* w, bool varios)
+{
+    for (int32_t i = 0; i < w->npiezas; i++) w->turno[i] = i;
+    if (!varios) return;
+    std::stable_sort(w->turno, w->turno + w->npiezas, [w](int32_t a, int32_t b) {
+        return w->piezas[a].cuadros > w->piezas[b].cuadros;
+    });
 }
 
 // The months with frames in order, each day's frames from its index entry: a day's frames are
@@ -235,14 +242,14 @@ static void reparte(Reparto* w)
     w->ndias = w->npiezas = 0;
     int64_t base = 0;
     for (uint8_t m = 0; m < MESES; m++) {
-        int32_t delmes = cuadrosmes(m), cuadrospieza = 0;
+        int32_t delmes = cuadrosmes(m);
         int64_t entrada = base;
         for (uint8_t d = 0; d < DIAS && delmes != 0; d++) {
             int32_t c = cuadrosdia(m, d);
             uint8_t hora = uint8_t(horaorto(m, d));
             if (c > 0 && hora <= HORA_ULTIMA) {
                 int32_t n = c < HORA_ULTIMA + 1 - hora ? c : HORA_ULTIMA + 1 - hora;
-                anadedia(w, m, &cuadrospieza, DiaPieza{entrada, n, hora});
+                anadedia(w, m, DiaPieza{entrada, n, hora});
             }
             entrada += c;
         }
@@ -250,39 +257,189 @@ static void reparte(Reparto* w)
     }
 }
 
-// What one thread keeps while it decodes: the bytes and runs of a piece and its row tables.
+// What one thread keeps while it decodes: the bytes and runs of a piece and its row tables,
+// kept from one decode to the next so that their buffers are grown once.
 struct Taller {
     Tramo tramo;
     Dia dia;
     FilaDia fila;
 };
 
-static void decodificapieza(Taller* t, const Reparto* w, int32_t i, int32_t umbral,
-                            uint16_t* primera, bool varios)
+static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
+static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
+
+// A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
+// threads that have finished theirs take rows of the pieces still running, and all end close
+// together.
+enum : int32_t {
+    FILAS_TROZO = 8,
+    TROZOS_PIEZA = (ALTO_MODELO + FILAS_TROZO - 1) / FILAS_TROZO,
+};
+
+// A piece being decoded, as every thread that takes its rows sees it.
+struct Curso {
+    const Dia* dia;  // its owner's, left as it is until every row is written
+    GrupoCuadros grupos[CUADROS_PIEZA];
+    int32_t ngrupos;
+    int32_t umbral;
+    Destino destino;
+    int32_t inicio;                  // the first row of its pass
+    std::atomic<int32_t> siguiente;  // the next few rows to take
+    std::atomic<int32_t> hechos;     // of them, written
+};
+
+// The few rows k of the piece's pass into the map. cursor holds each frame's run at the start
+// of the pass's row k * FILAS_TROZO when seguido (the rows before were this thread's).
+static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cursor, FilaDia* f)
 {
-    const Pieza& p = w->piezas[i];
+    static const GuardaFila guardafila = eligeguardafila();
+    const Dia* dia = c->dia;
+    const int32_t desde = k * FILAS_TROZO;
+    const int32_t hasta = std::min<int32_t>(desde + FILAS_TROZO, ALTO_MODELO);
+    if (!seguido)
+        for (int32_t j = 0; j < dia->cuadros; j++)
+            cursor[j] = cursorfila(dia, j, (c->inicio + desde) % ALTO_MODELO);
+    for (int32_t i = desde; i < hasta; i++) {
+        const int32_t r = (c->inicio + i) % ALTO_MODELO;
+        if (r == 0 && i != 0)
+            for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
+        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
+        combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);
+        guardafila(f, ALTO_MODELO - 1 - r, &c->destino);
+    }
+}
+
+// What the threads of a decode share: they take the pieces in turn, then the rows of the ones
+// still running, wait for the last one to be finished, then settle the background a band of
+// rows at a time.
+struct Decodificacion {
+    const Reparto* w;
+    int32_t umbral;
+    bool varios;
+    uint32_t hilos;
+    std::atomic<int32_t> siguiente;  // the next turn to take
+    std::atomic<int32_t> hechas;     // pieces finished
+    std::atomic<int32_t> banda;      // the next band of the background rule
+    std::atomic<int32_t> fondo;      // background pixels settled
+    std::mutex cerrojo;
+    std::condition_variable acabadas;            // every piece is finished
+    std::atomic<int32_t> encurso[HILOS_MAXIMO];  // each thread's piece (its turn), or -1
+    Curso cursos[MESES * DIAS];                  // by turn
+};
+
+static void acabapieza(Decodificacion* d)
+{
+    if (++d->hechas == d->w->npiezas) {
+        std::lock_guard<std::mutex> l(d->cerrojo);
+        d->acabadas.notify_all();
+    }
+}
+
+// Rows of the piece until none is left to take.
+static void tomatrozos(Decodificacion* d, Curso* c, FilaDia* f)
+{
+    int32_t cursor[CUADROS_PIEZA];
+    int32_t anterior = -2;
+    for (int32_t k = c->siguiente++; k < TROZOS_PIEZA; k = c->siguiente++) {
+        decodificatrozo(c, k, k == anterior + 1, cursor, f);
+        anterior = k;
+        if (++c->hechos == TROZOS_PIEZA) acabapieza(d);
+    }
+}
+
+// The turno-th piece of the order; pieces that run together start on different rows.
+static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_t hilo)
+{
+    const Reparto* w = d->w;
+    const Pieza& p = w->piezas[w->turno[turno]];
     t->dia.cuadros = t->dia.dias = 0;
     for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
         leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
-    if (t->dia.cuadros == 0) return;
-    const Destino d = {p.mes, clavepieza(p.mes, p.orden), primera, varios};
-    const int32_t inicio = varios ? int32_t((int64_t(i) * FILAS_SALTO) % ALTO_MODELO) : 0;
-    decodificafilas(&t->dia, umbral, &d, inicio, &t->fila);
+    if (t->dia.cuadros == 0) {
+        acabapieza(d);
+        return;
+    }
+    Curso* c = &d->cursos[turno];
+    c->dia = &t->dia;
+    c->ngrupos = agrupacuadros(&t->dia, c->grupos);
+    c->umbral = d->umbral;
+    c->destino = Destino{p.mes, clavepieza(p.mes, p.orden), claves, d->varios};
+    c->inicio = d->varios ? int32_t((int64_t(turno) * FILAS_SALTO) % ALTO_MODELO) : 0;
+    c->siguiente = c->hechos = 0;
+    // Other threads take rows of the piece only once no piece is left to start, so this
+    // thread's day is not read again before they are done with it.
+    d->encurso[hilo] = turno;
+    tomatrozos(d, c, &t->fila);
+    d->encurso[hilo] = -1;
 }
 
-// A pixel is background in the month of its first light, if that light was 255.
-static void ponfondo(const uint16_t* primera)
+// The running piece with most rows left to take, or none.
+static Curso* piezaabierta(Decodificacion* d)
+{
+    Curso* mejor = nullptr;
+    int32_t quedan = 0;
+    for (uint32_t h = 0; h < d->hilos; h++) {
+        const int32_t turno = d->encurso[h].load();
+        if (turno < 0) continue;
+        Curso* c = &d->cursos[turno];
+        const int32_t n = TROZOS_PIEZA - c->siguiente.load();
+        if (n > quedan) {
+            mejor = c;
+            quedan = n;
+        }
+    }
+    return mejor;
+}
+
+enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread takes at a time
+
+// A pixel is background in the month of its first light, if that light was 255: the rows from
+// y on; returns how many.
+static int32_t ponfondo(int32_t y, int32_t filas)
 {
     int32_t n = 0;
     uint8_t* marcas = &mapafondo[0][0];
-    for (int32_t p = 0; p < PIXELES_MODELO; p++) {
-        const uint16_t c = primera[p];
+    for (int32_t p = y * ANCHO_MODELO; p < (y + filas) * ANCHO_MODELO; p++) {
+        const uint16_t c = claves[p];
         if (c == CLAVE_NINGUNA || (c & 1u) != 0) continue;
         (&mapahoras[mesdeclave(c)][0][0])[p] |= BIT_FONDO;
         marcas[p] = 1;
         n++;
     }
-    fondo += n;
+    return n;
+}
+
+enum : int32_t { VUELTAS_ESPERA = 2000 };  // some tens of microseconds
+
+// The last rows of the pieces are written within moments of one another: a short spin saves
+// the wake-up of a sleeping thread.
+static void esperapiezas(Decodificacion* d)
+{
+    for (int32_t i = 0; i < VUELTAS_ESPERA && d->hechas.load() != d->w->npiezas; i++) {
+#ifdef OMBRA_X86_64
+        _mm_pause();
+#endif
+    }
+    std::unique_lock<std::mutex> l(d->cerrojo);
+    d->acabadas.wait(l, [d] { return d->hechas.load() == d->w->npiezas; });
+}
+
+static void decodificaparte(void* datos, uint32_t hilo)
+{
+    Decodificacion* d = static_cast<Decodificacion*>(datos);
+    if (!talleres[hilo]) talleres[hilo].reset(new Taller());
+    Taller* t = talleres[hilo].get();
+    for (int32_t i = d->siguiente++; i < d->w->npiezas; i = d->siguiente++)
+        decodificapieza(d, t, i, hilo);
+    for (Curso* c = piezaabierta(d); c; c = piezaabierta(d)) tomatrozos(d, c, &t->fila);
+#ifdef OMBRA_X86_64
+    _mm_sfence();  // the rows streamed on one thread are in memory before anyone reads the map
+#endif
+    esperapiezas(d);
+    int32_t n = 0;
+    for (int32_t y = d->banda++ * FILAS_FONDO; y < ALTO_MODELO; y = d->banda++ * FILAS_FONDO)
+        n += ponfondo(y, std::min<int32_t>(FILAS_FONDO, ALTO_MODELO - y));
+    d->fondo += n;
 }
 
 void decodificacuadros(uint32_t hilos)
@@ -290,31 +447,17 @@ void decodificacuadros(uint32_t hilos)
     std::unique_ptr<Reparto> w(new Reparto);
     reparte(w.get());
     if (w->npiezas == 0) return;
-    const int32_t umbral = leecampo(OFS_UMBRAL);
-    std::vector<uint16_t> primera(PIXELES_MODELO, CLAVE_NINGUNA);
-    const bool varios = hilos > 1 && w->npiezas > 1;
-    std::atomic<int32_t> siguiente(0);
-    auto trabaja = [&]() {
-        std::unique_ptr<Taller> taller(new Taller);
-        for (int32_t i = siguiente++; i < w->npiezas; i = siguiente++)
-            decodificapieza(taller.get(), w.get(), i, umbral, primera.data(), varios);
-    };
-    std::vector<std::thread> ayudantes;
-    uint32_t extra = varios ? std::min<uint32_t>(hilos, uint32_t(w->npiezas)) - 1 : 0;
-    for (uint32_t i = 0; i < extra; i++) {
-        try {
-            ayudantes.emplace_back(trabaja);
-        } catch (const std::system_error&) {
-            break;  // fewer threads: the ones running take the rest
-        }
-    }
-    trabaja();
-    for (std::thread& h : ayudantes) h.join();
-    ponfondo(primera.data());
+    std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
+    std::unique_ptr<Decodificacion> d(new Decodificacion);
+    d->w = w.get();
+    d->umbral = leecampo(OFS_UMBRAL);
+    d->varios = hilos > 1 && w->npiezas > 1;
+    ordenapiezas(w.get(), d->varios);
+    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_MAXIMO}) : 1;
+    d->siguiente = d->hechas = d->banda = d->fondo = 0;
+    for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
+    ejecutaenhilos(d->hilos, decodificaparte, d.get());
+    fondo += d->fondo;
 }
 
-void actualizamapas()
-{
-    uint32_t nucleos = std::thread::hardware_concurrency();
-    decodificacuadros(nucleos == 0 ? 1 : nucleos);
-}
+void actualizamapas() { decodificacuadros(hilosmaquina()); }

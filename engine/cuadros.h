@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The frames of the loaded scene decoded on up to hilos threads, each taking a piece (a few
-// days of one month) at a time; decodificacuadros(1) decodes the pieces one after another on
-// the calling thread, and any number of threads gives the same hour map, light sums, fondo,
-// mapafondo and messages.
+// days of one month) at a time and, once none is left, rows of the pieces still running;
+// decodificacuadros(1) decodes the pieces one after another on the calling thread, and any
+// number of threads gives the same hour map, light sums, fondo, mapafondo and messages.
 void decodificacuadros(uint32_t hilos);

@@ -4,9 +4,12 @@
 #include "engine/mapa.h"
 
 #include "engine/calendario.h"
+#include "engine/hilos.h"
 #include "engine/local.h"
 #include "scene/fichero.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 // Shade hours and background flag, in whole cache lines: the decoder streams rows into it.
@@ -46,10 +49,44 @@ int32_t cuentafondo()
     return n;
 }
 
+enum : int64_t { BYTES_TROZO = 1 << 19 };  // bytes of a table a thread empties at a time
+
+// The tables a decoded load starts from empty, one after the other as one run of pieces.
+struct Tabla {
+    void* inicio;
+    int64_t bytes;
+};
+static const Tabla VACIADAS[] = {
+    {mapahoras, int64_t(sizeof mapahoras)},
+    {mapapixel, int64_t(sizeof mapapixel)},
+    {mapafondo, int64_t(sizeof mapafondo)},
+};
+
+// The pieces in turn; each table is cut into whole pieces of its own, the last one shorter.
+static void vaciatrozos(void* datos, uint32_t)
+{
+    std::atomic<int64_t>* siguiente = static_cast<std::atomic<int64_t>*>(datos);
+    const size_t tablas = sizeof VACIADAS / sizeof VACIADAS[0];
+    for (int64_t k = (*siguiente)++;; k = (*siguiente)++) {
+        size_t t = 0;
+        int64_t o = k * BYTES_TROZO;
+        while (t < tablas && o >= VACIADAS[t].bytes) {
+            o -= (VACIADAS[t].bytes + BYTES_TROZO - 1) / BYTES_TROZO * BYTES_TROZO;
+            t++;
+        }
+        if (t == tablas) return;
+        uint8_t* p = static_cast<uint8_t*>(VACIADAS[t].inicio) + o;
+        std::memset(p, 0, size_t(std::min<int64_t>(BYTES_TROZO, VACIADAS[t].bytes - o)));
+    }
+}
+
+// The 25 MB take one core's share of the memory's bandwidth for longer than the workers take
+// to wake.
 void iniciamapas()
 {
-    std::memset(mapahoras, 0, sizeof mapahoras);
-    iniciasumasluz();
+    std::atomic<int64_t> siguiente(0);
+    ejecutaenhilos(hilosmaquina(), vaciatrozos, &siguiente);
+    fondo = 0;
 }
 
 void iniciasumasluz()

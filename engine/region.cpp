@@ -4,10 +4,13 @@
 #include "engine/region.h"
 
 #include "engine/calendario.h"
+#include "engine/hilos.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
 #include "scene/fichero.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
@@ -19,6 +22,7 @@ enum : int32_t {
     // Rows read month after month before the next ones: each month's part is one long stream
     // for the memory, and the band's totals stay in the cache.
     FILAS_BANDA = 16,
+    PIXELES_HILOS = 1 << 16,  // a region this large is shared out among the threads
 };
 
 // The distinct hour masks of a month's segments with the selected days that use each one: the
@@ -230,45 +234,84 @@ static SumaFila eligesumafila()
     return sumafilaportable;
 }
 
-int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, int32_t* totales)
+// What the threads of a region pass share: they take bands of rows in turn.
+struct PasoRegion {
+    int32_t x1, y1, x2, y2;
+    const Segmentos* meses;
+    int32_t* totales;
+    std::atomic<int32_t> banda;  // the next band to take
+    std::atomic<int64_t> pormes[MESES];
+    std::atomic<int32_t> fondo;  // background pixels without shade
+};
+
+// The band of rows from yb: its totals, its months' shade into pormes; returns its background
+// pixels without shade.
+static int32_t sumabanda(const PasoRegion* p, int32_t yb, int64_t* pormes)
 {
     static const SumaFila sumafila = eligesumafila();
+    static thread_local uint32_t marcas[FILAS_BANDA][ANCHO_MODELO];
+    const int32_t ancho = p->x2 - p->x1 + 1;
+    const int32_t filas = p->y2 - yb + 1 < FILAS_BANDA ? p->y2 - yb + 1 : FILAS_BANDA;
+    int32_t* tot = p->totales + int64_t(yb - p->y1) * ancho;
+    std::memset(tot, 0, sizeof(int32_t) * size_t(ancho) * size_t(filas));
+    for (int32_t j = 0; j < filas; j++) std::memset(marcas[j], 0, sizeof(uint32_t) * size_t(ancho));
+    for (uint8_t m = 0; m < MESES; m++)
+        for (int32_t j = 0; j < filas; j++) {
+            const uint32_t* w = &mapahoras[m][yb + j][p->x1];
+            if (p->meses[m].n == 0)
+                marcafila(w, ancho, marcas[j]);
+            else
+                pormes[m] += sumafila(w, ancho, &p->meses[m], tot + j * ancho, marcas[j]);
+        }
+    int32_t fondoregion = 0;
+    for (int32_t j = 0; j < filas; j++)
+        for (int32_t i = 0; i < ancho; i++)
+            fondoregion += tot[j * ancho + i] == 0 && (marcas[j][i] & BIT_FONDO) != 0;
+    return fondoregion;
+}
+
+static void sumabandas(void* datos, uint32_t)
+{
+    PasoRegion* p = static_cast<PasoRegion*>(datos);
+    int64_t pormes[MESES] = {};
+    int32_t fondoregion = 0;
+    for (int32_t yb = p->y1 + p->banda++ * FILAS_BANDA; yb <= p->y2;
+         yb = p->y1 + p->banda++ * FILAS_BANDA)
+        fondoregion += sumabanda(p, yb, pormes);
+    for (uint8_t m = 0; m < MESES; m++) p->pormes[m] += pormes[m];
+    p->fondo += fondoregion;
+}
+
+int32_t sumaregion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t s, int32_t* totales)
+{
     if (x2 < x1 || y2 < y1) return 0;
-    const int32_t ancho = x2 - x1 + 1;
     Segmentos meses[MESES];
     for (uint8_t m = 0; m < MESES; m++) {
         meses[m].n = 0;
         if (onscrmeses[s][m]) preparasegmentos(m, s, &meses[m]);
     }
-    int64_t pormes[MESES] = {};
-    static thread_local uint32_t marcas[FILAS_BANDA][ANCHO_MODELO];
-    int32_t fondoregion = 0;
-    for (int32_t yb = y1; yb <= y2; yb += FILAS_BANDA) {
-        const int32_t filas = y2 - yb + 1 < FILAS_BANDA ? y2 - yb + 1 : FILAS_BANDA;
-        int32_t* tot = totales + int64_t(yb - y1) * ancho;
-        std::memset(tot, 0, sizeof(int32_t) * size_t(ancho) * size_t(filas));
-        for (int32_t j = 0; j < filas; j++)
-            std::memset(marcas[j], 0, sizeof(uint32_t) * size_t(ancho));
-        for (uint8_t m = 0; m < MESES; m++)
-            for (int32_t j = 0; j < filas; j++) {
-                const uint32_t* w = &mapahoras[m][yb + j][x1];
-                if (meses[m].n == 0)
-                    marcafila(w, ancho, marcas[j]);
-                else
-                    pormes[m] += sumafila(w, ancho, &meses[m], tot + j * ancho, marcas[j]);
-            }
-        for (int32_t j = 0; j < filas; j++)
-            for (int32_t i = 0; i < ancho; i++)
-                fondoregion += tot[j * ancho + i] == 0 && (marcas[j][i] & BIT_FONDO) != 0;
-    }
+    PasoRegion p;
+    p.x1 = x1;
+    p.x2 = x2;
+    p.y1 = y1;
+    p.y2 = y2;
+    p.meses = meses;
+    p.totales = totales;
+    p.banda = p.fondo = 0;
+    for (uint8_t m = 0; m < MESES; m++) p.pormes[m] = 0;
+    // A small area is over before other threads would have woken up.
+    const int64_t pixeles = int64_t(x2 - x1 + 1) * (y2 - y1 + 1);
+    const int32_t bandas = (y2 - y1) / FILAS_BANDA + 1;
+    const uint32_t hilos = pixeles < PIXELES_HILOS ? 1 : std::min<uint32_t>(hilosmaquina(), bandas);
+    ejecutaenhilos(hilos, sumabandas, &p);
     bool sombra = false;
     for (uint8_t m = 0; m < MESES; m++) {
-        areasombmes[m] += int32_t(pormes[m]);
-        sombra = sombra || pormes[m] != 0;
+        areasombmes[m] += int32_t(p.pormes[m].load());
+        sombra = sombra || p.pormes[m] != 0;
     }
     // Shade in a selection without daylight hours (a broken scene): the tones divide by it.
     if (sombra && hsolanual[s] == 0) hsolanual[s] = 1;
-    return fondoregion;
+    return p.fondo;
 }
 
 void estadisticasvista(uint8_t s, uint8_t bloque, int32_t ancho, int32_t alto, int32_t fondoregion)
