@@ -304,22 +304,20 @@ ABRE_VECTORES_ANCHOS
 // and white bits and its light add to the row from there, less what the run before added.
 // Runs of one frame never overlap and the frames' bits are apart, so the running sum along the
 // row gives each pixel's bits exactly, and a light sum that fits its 16 bits.
-static inline __attribute__((always_inline)) void marcacambios(const Dia* dia, int32_t k,
-                                                               int32_t* cursor, int32_t r,
-                                                               uint8_t u, bool conbit, FilaDia* f)
+static inline __attribute__((always_inline)) void
+marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, FilaDia* f)
 {
     const int32_t a = r * ANCHO_MODELO;
     const Tira* tiras = dia->tiras.data();
-    const uint64_t bitsombra = uint64_t(conbit) << k;
-    const uint64_t bitalto = uint64_t(1) << (32 + k);
+    const uint64_t* valor = f->cambiovalor;
     uint64_t antes = 0, luzantes = 0;
     int32_t c = *cursor, i = 0;
     for (;; c++) {
         const Tira t = tiras[c];
         const int32_t fint = fintira(t) - a;
         const uint8_t v = valortira(t);
-        const uint64_t m = (v <= u ? bitsombra : 0) | (v != 0 ? bitalto : 0);
-        const uint64_t l = v | (v == LUZ_FONDO ? bitalto : 0);
+        const uint64_t m = valor[v] << k;
+        const uint64_t l = valor[v + 256] << k | v;
         f->cambio[i] += m - antes;
         f->cambioluz[i] += l - luzantes;
         antes = m;
@@ -331,6 +329,19 @@ static inline __attribute__((always_inline)) void marcacambios(const Dia* dia, i
         i = fint;
     }
     *cursor = c;
+}
+
+// The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,
+// above 255 everything.
+static void preparacambios(int32_t umbral, FilaDia* f)
+{
+    const int32_t u = umbral > LUZ_FONDO ? LUZ_FONDO : umbral;
+    const uint64_t alto = uint64_t(1) << 32;
+    for (int32_t v = 0; v <= LUZ_FONDO; v++) {
+        f->cambiovalor[v] = (v <= u ? 1u : 0u) | (v != 0 ? alto : 0);
+        f->cambiovalor[v + 256] = v == LUZ_FONDO ? alto : 0;
+    }
+    f->umbralcambios = umbral;
 }
 
 // Each lane's sum with the lanes before it within the vector: log steps of shifts by whole
@@ -351,14 +362,13 @@ prefijosuma64(__m512i v)
 __attribute__((target("avx512f,avx512bw"))) static void
 combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, FilaDia* f)
 {
-    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
     if (!f->cambioslimpios) {
         std::memset(f->cambio, 0, sizeof f->cambio);
         std::memset(f->cambioluz, 0, sizeof f->cambioluz);
         f->cambioslimpios = true;
     }
-    for (int32_t k = 0; k < dia->cuadros; k++)
-        marcacambios(dia, k, &cursor[k], r, u, umbral >= 0, f);
+    if (f->umbralcambios != umbral) preparacambios(umbral, f);
+    for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], r, f);
 
     // Each day's frames of the piece-wide masks, moved to their hours (hour 0 has no bit).
     __m512i bajada[CUADROS_PIEZA], subida[CUADROS_PIEZA], propios[CUADROS_PIEZA];

@@ -98,7 +98,11 @@ struct FilaDia {
     // All zero between rows.
     uint64_t cambio[ANCHO_FILA];
     uint64_t cambioluz[ANCHO_FILA];
-    bool cambioslimpios = false;  // the change tables have been zeroed once
+    // The bits a run of value v gives frame 0: shade bit 0 and light bit 32 in cambiovalor[v],
+    // white bit 32 in cambiovalor[v + 256]; made for the threshold umbralcambios.
+    uint64_t cambiovalor[2 * 256];
+    int64_t umbralcambios = INT64_MIN;  // no threshold yet
+    bool cambioslimpios = false;        // the change tables have been zeroed once
 };
 
 // The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
