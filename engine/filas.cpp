@@ -298,6 +298,136 @@ combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32
 CIERRA_VECTORES_ANCHOS
 #endif
 
+#ifdef OMBRA_X86_64
+ABRE_VECTORES_ANCHOS
+// Frame k's runs along a full scan row r as changes at their starts: what its shade, light
+// and white bits and its light add to the row from there, less what the run before added.
+// Runs of one frame never overlap and the frames' bits are apart, so the running sum along the
+// row gives each pixel's bits exactly, and a light sum that fits its 16 bits.
+static inline __attribute__((always_inline)) void
+marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, FilaDia* f)
+{
+    const int32_t a = r * ANCHO_MODELO;
+    const Tira* tiras = dia->tiras.data();
+    const uint64_t* valor = f->cambiovalor;
+    uint64_t antes = 0, luzantes = 0;
+    int32_t c = *cursor, i = 0;
+    for (;; c++) {
+        const Tira t = tiras[c];
+        const int32_t fint = fintira(t) - a;
+        const uint8_t v = valortira(t);
+        const uint64_t m = valor[v] << k;
+        const uint64_t l = valor[v + 256] << k | v;
+        f->cambio[i] += m - antes;
+        f->cambioluz[i] += l - luzantes;
+        antes = m;
+        luzantes = l;
+        if (fint >= ANCHO_MODELO) {
+            c += fint == ANCHO_MODELO;
+            break;
+        }
+        i = fint;
+    }
+    *cursor = c;
+}
+
+// The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,
+// above 255 everything.
+static void preparacambios(int32_t umbral, FilaDia* f)
+{
+    const int32_t u = umbral > LUZ_FONDO ? LUZ_FONDO : umbral;
+    const uint64_t alto = uint64_t(1) << 32;
+    for (int32_t v = 0; v <= LUZ_FONDO; v++) {
+        f->cambiovalor[v] = (v <= u ? 1u : 0u) | (v != 0 ? alto : 0);
+        f->cambiovalor[v + 256] = v == LUZ_FONDO ? alto : 0;
+    }
+    f->umbralcambios = umbral;
+}
+
+// Each lane's sum with the lanes before it within the vector: log steps of shifts by whole
+// lanes with zeros coming in.
+__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) __m512i
+prefijosuma64(__m512i v)
+{
+    const __m512i z = _mm512_setzero_si512();
+    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 7));
+    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 6));
+    return _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 4));
+}
+
+// A full row of every frame from its runs' edges: the changes of each pixel's frame bits and
+// light, summed along the row, give every pixel's shade, light and white frame masks and its
+// light sum; the shade hours, vista and blanca follow from the masks as the expanding
+// combiners give them. The change tables are left zeroed for the next row.
+__attribute__((target("avx512f,avx512bw"))) static void
+combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, FilaDia* f)
+{
+    if (!f->cambioslimpios) {
+        std::memset(f->cambio, 0, sizeof f->cambio);
+        std::memset(f->cambioluz, 0, sizeof f->cambioluz);
+        f->cambioslimpios = true;
+    }
+    if (f->umbralcambios != umbral) preparacambios(umbral, f);
+    for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], r, f);
+
+    // Each day's frames of the piece-wide masks, moved to their hours (hour 0 has no bit).
+    __m512i bajada[CUADROS_PIEZA], subida[CUADROS_PIEZA], propios[CUADROS_PIEZA];
+    for (int32_t j = 0; j < dia->dias; j++) {
+        const int32_t n = dia->desde[j + 1] - dia->desde[j];
+        const int32_t hora = dia->hora[j];
+        bajada[j] = _mm512_set1_epi32(dia->desde[j] + (hora == 0 ? 1 : 0));
+        propios[j] = _mm512_set1_epi32(int32_t(uint32_t((uint64_t(1) << n) - 1) >> (hora == 0)));
+        subida[j] = _mm512_set1_epi32(hora == 0 ? 0 : hora - 1);
+    }
+    const __m512i pares =
+        _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i impares =
+        _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    const __m512i ultimo = _mm512_set1_epi64(7);
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i uno = _mm512_set1_epi8(1);
+    __m512i arrastre = z, arrastreluz = z;
+    static_assert(ANCHO_MODELO % 16 == 0, "the row is whole blocks of 16 pixels");
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        __m512i c0 = _mm512_loadu_si512(&f->cambio[x]);
+        __m512i c1 = _mm512_loadu_si512(&f->cambio[x + 8]);
+        __m512i l0 = _mm512_loadu_si512(&f->cambioluz[x]);
+        __m512i l1 = _mm512_loadu_si512(&f->cambioluz[x + 8]);
+        _mm512_storeu_si512(&f->cambio[x], z);
+        _mm512_storeu_si512(&f->cambio[x + 8], z);
+        _mm512_storeu_si512(&f->cambioluz[x], z);
+        _mm512_storeu_si512(&f->cambioluz[x + 8], z);
+        c0 = _mm512_add_epi64(prefijosuma64(c0), arrastre);
+        c1 = _mm512_add_epi64(prefijosuma64(c1), _mm512_permutexvar_epi64(ultimo, c0));
+        arrastre = _mm512_permutexvar_epi64(ultimo, c1);
+        l0 = _mm512_add_epi64(prefijosuma64(l0), arrastreluz);
+        l1 = _mm512_add_epi64(prefijosuma64(l1), _mm512_permutexvar_epi64(ultimo, l0));
+        arrastreluz = _mm512_permutexvar_epi64(ultimo, l1);
+        const __m512i sombra = _mm512_permutex2var_epi32(c0, pares, c1);
+        const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
+        const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x]), _mm512_cvtepi64_epi16(l0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x + 8]), _mm512_cvtepi64_epi16(l1));
+        __m512i horas = z;
+        for (int32_t j = 0; j < dia->dias; j++)
+            horas = _mm512_or_si512(
+                horas,
+                _mm512_sllv_epi32(
+                    _mm512_and_si512(_mm512_srlv_epi32(sombra, bajada[j]), propios[j]), subida[j]));
+        _mm512_storeu_si512(&f->sombra[x], horas);
+        // The first frame with light is the lowest bit of the light mask.
+        const __m512i primera = _mm512_and_si512(vistos, _mm512_sub_epi32(z, vistos));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->vista[x]),
+                         _mm512_castsi512_si128(
+                             _mm512_maskz_mov_epi8(_mm512_test_epi32_mask(vistos, vistos), uno)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->blanca[x]),
+                         _mm512_castsi512_si128(
+                             _mm512_maskz_mov_epi8(_mm512_test_epi32_mask(primera, blancos), uno)));
+    }
+}
+CIERRA_VECTORES_ANCHOS
+#endif
+
 typedef void (*CombinaFila)(FilaDia*, const GrupoCuadros*, int32_t, int32_t);
 typedef bool (*LlenaFila)(const Dia*, int32_t*, int32_t, FilaDia*, int32_t*);
 
@@ -361,10 +491,25 @@ static void combinaparcial(const Combinadores& combina, const Dia* dia, const in
     }
 }
 
+// Every frame of the piece gives the whole of scan row r.
+static bool filacompleta(const Dia* dia, int32_t r)
+{
+    const int32_t fin = (r + 1) * ANCHO_MODELO;
+    for (int32_t k = 0; k < dia->cuadros; k++)
+        if (dia->validos[k] < fin) return false;
+    return true;
+}
+
 void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, int32_t* cursor,
                  int32_t r, int32_t umbral, FilaDia* f)
 {
     static const Combinadores combina = eligecombinadores();
+#ifdef OMBRA_X86_64
+    if (combina.llena == llenafilasavx512 && filacompleta(dia, r)) {
+        combinabordesavx512(dia, cursor, r, umbral, f);
+        return;
+    }
+#endif
     int32_t llenos[CUADROS_PIEZA];
     const bool completa = combina.llena(dia, cursor, r, f, llenos);
     if (completa && combina.fila)

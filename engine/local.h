@@ -92,6 +92,17 @@ struct FilaDia {
     uint8_t grupo[ANCHO_FILA];   // shade bits of the current eight frames
     uint8_t vista[ANCHO_FILA];   // some frame has brought light
     uint8_t blanca[ANCHO_FILA];  // the first light was 255
+    // Where the runs of the row change, for the combiner by run edges, as sums that the row's
+    // running sum undoes: in cambio bit k of the low half for frame k's shade, of the high half
+    // for its light; in cambioluz the light in the low 16 bits, bit 32 + k for frame k's 255.
+    // All zero between rows.
+    uint64_t cambio[ANCHO_FILA];
+    uint64_t cambioluz[ANCHO_FILA];
+    // The bits a run of value v gives frame 0: shade bit 0 and light bit 32 in cambiovalor[v],
+    // white bit 32 in cambiovalor[v + 256]; made for the threshold umbralcambios.
+    uint64_t cambiovalor[2 * 256];
+    int64_t umbralcambios = INT64_MIN;  // no threshold yet
+    bool cambioslimpios = false;        // the change tables have been zeroed once
 };
 
 // The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
