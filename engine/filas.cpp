@@ -234,72 +234,6 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 
 #ifdef OMBRA_X86_64
 ABRE_VECTORES_ANCHOS
-// The whole row at once as combinafilaavx2 does it, 64 pixels at a time with the compare masks
-// of the wide vectors. The row's last block runs past ANCHO_MODELO into the padding.
-__attribute__((target("avx512f,avx512bw"))) static void
-combinafilaavx512(FilaDia* f, const GrupoCuadros* grupos, int32_t ngrupos, int32_t umbral)
-{
-    const uint8_t u = umbral > LUZ_FONDO ? uint8_t(LUZ_FONDO) : uint8_t(umbral < 0 ? 0 : umbral);
-    const __m512i limite = _mm512_set1_epi8(char(u));
-    const __m512i blanco = _mm512_set1_epi8(char(LUZ_FONDO));
-    const __m512i cero = _mm512_setzero_si512();
-    const __m512i uno = _mm512_set1_epi8(1);
-    const bool conbit = umbral >= 0;
-    // 64-bit halves of the low and high light sums, in pixel order.
-    const __m512i orden0 = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i orden1 = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 64) {
-        __m512i s[4] = {cero, cero, cero, cero};
-        __m512i l0 = cero, l1 = cero;
-        __mmask64 oscuro = ~__mmask64(0), bl = 0;  // no frame has brought light yet
-        for (int32_t g = 0; g < ngrupos; g++) {
-            __m512i grupo = cero;
-            const int32_t primero = grupos[g].primero;
-            // Two frames a step, so that one multiply-add sums both into the light; a group of
-            // an odd count ends on a frame of no light and no shade bit.
-            const int32_t cuantos = grupos[g].cuantos;
-            for (int32_t i = 0; i < cuantos; i += 2) {
-                const bool otro = i + 1 < cuantos;
-                const __m512i v = _mm512_loadu_si512(&f->valores[primero + i][x]);
-                const __m512i w = otro ? _mm512_loadu_si512(&f->valores[primero + i + 1][x]) : cero;
-                const __mmask64 sombra = _mm512_cmple_epu8_mask(v, limite);
-                grupo = _mm512_mask_add_epi8(grupo, sombra, grupo, _mm512_set1_epi8(char(1u << i)));
-                const __mmask64 sombra2 = otro ? _mm512_cmple_epu8_mask(w, limite) : 0;
-                grupo =
-                    _mm512_mask_add_epi8(grupo, sombra2, grupo, _mm512_set1_epi8(char(2u << i)));
-                if (oscuro != 0) {  // most pixels see light in the first frames
-                    bl |= _mm512_cmpeq_epi8_mask(v, blanco) & oscuro;
-                    oscuro &= _mm512_testn_epi8_mask(v, v);
-                    bl |= _mm512_cmpeq_epi8_mask(w, blanco) & oscuro;
-                    oscuro &= _mm512_testn_epi8_mask(w, w);
-                }
-                l0 = _mm512_add_epi16(l0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(v, w), uno));
-                l1 = _mm512_add_epi16(l1, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(v, w), uno));
-            }
-            if (!conbit) continue;
-            const int32_t d = grupos[g].desplazamiento;
-            const __m128i n = _mm_cvtsi32_si128(d < 0 ? 1 : d);
-            const __m128i cuartos[4] = {
-                _mm512_extracti32x4_epi32(grupo, 0), _mm512_extracti32x4_epi32(grupo, 1),
-                _mm512_extracti32x4_epi32(grupo, 2), _mm512_extracti32x4_epi32(grupo, 3)};
-            for (int32_t q = 0; q < 4; q++) {
-                __m512i h = _mm512_cvtepu8_epi32(cuartos[q]);
-                h = d < 0 ? _mm512_srl_epi32(h, n) : _mm512_sll_epi32(h, n);
-                s[q] = _mm512_or_si512(s[q], h);
-            }
-        }
-        for (int32_t q = 0; q < 4; q++) _mm512_storeu_si512(&f->sombra[x + 16 * q], s[q]);
-        _mm512_storeu_si512(&f->luz[x], _mm512_permutex2var_epi64(l0, orden0, l1));
-        _mm512_storeu_si512(&f->luz[x + 32], _mm512_permutex2var_epi64(l0, orden1, l1));
-        _mm512_storeu_si512(&f->vista[x], _mm512_maskz_mov_epi8(~oscuro, uno));
-        _mm512_storeu_si512(&f->blanca[x], _mm512_maskz_mov_epi8(bl, uno));
-    }
-}
-CIERRA_VECTORES_ANCHOS
-#endif
-
-#ifdef OMBRA_X86_64
-ABRE_VECTORES_ANCHOS
 // Frame k's runs along a full scan row r as changes at their starts: what its shade, light
 // and white bits and its light add to the row from there, less what the run before added.
 // Runs of one frame never overlap and the frames' bits are apart, so the running sum along the
@@ -445,8 +379,10 @@ static Combinadores eligecombinadores()
 #ifdef OMBRA_X86_64
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        // Full rows are combined from the runs' edges (combinabordesavx512), the others here
+        // frame by frame.
         return Combinadores{llenafilasavx512, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
-                            combinafilaavx512};
+                            nullptr};
     if (__builtin_cpu_supports("avx2"))
         return Combinadores{llenafilasportable, sumacuadroavx2, cierragrupoavx2, cierradiaavx2,
                             combinafilaavx2};
