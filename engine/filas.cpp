@@ -245,24 +245,29 @@ marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, FilaDia* f)
     const Tira* tiras = dia->tiras.data();
     const uint64_t* valor = f->cambiovalor;
     uint64_t antes = 0, luzantes = 0;
-    int32_t c = *cursor, i = 0;
-    for (;; c++) {
-        const Tira t = tiras[c];
-        const int32_t fint = fintira(t) - a;
-        const uint8_t v = valortira(t);
-        const uint64_t m = valor[v] << k;
-        const uint64_t l = valor[v + 256] << k | v;
-        f->cambio[i] += m - antes;
-        f->cambioluz[i] += l - luzantes;
-        antes = m;
-        luzantes = l;
-        if (fint >= ANCHO_MODELO) {
-            c += fint == ANCHO_MODELO;
-            break;
+    int32_t c = *cursor, i = 0, siguiente = c;
+    // A few runs a step, those past the row's last one adding nothing: the step's end is the
+    // only branch, and most frames' rows end within their first step, so it seldom misses.
+    bool listo = false;
+    do {
+        for (int32_t j = 0; j < TIRAS_PASO; j++) {
+            const Tira t = tiras[c + j];
+            const int32_t fint = fintira(t) - a;
+            const uint8_t v = valortira(t);
+            const uint64_t m = listo ? antes : valor[v] << k;
+            const uint64_t l = listo ? luzantes : (valor[v + 256] << k | v);
+            f->cambio[i] += m - antes;
+            f->cambioluz[i] += l - luzantes;
+            antes = m;
+            luzantes = l;
+            const bool ultima = !listo && fint >= ANCHO_MODELO;
+            siguiente = ultima ? c + j + (fint == ANCHO_MODELO) : siguiente;
+            i = listo || ultima ? i : fint;
+            listo = listo || ultima;
         }
-        i = fint;
-    }
-    *cursor = c;
+        c += TIRAS_PASO;
+    } while (!listo);
+    *cursor = siguiente;
 }
 
 // The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,

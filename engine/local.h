@@ -62,6 +62,10 @@ inline Tira tira(int32_t fin, uint8_t valor) { return uint32_t(fin) << 8 | valor
 inline int32_t fintira(Tira t) { return int32_t(t >> 8); }
 inline uint8_t valortira(Tira t) { return uint8_t(t); }
 
+// Runs the combiner by run edges reads a step: the run list holds that many more past its
+// last run, so that a step may read past the row's end without a test.
+enum : int32_t { TIRAS_PASO = 2 };
+
 // The runs of a day's frames, read once: frame k owns tiras[primera[k]] up to primera[k + 1],
 // and gives values to its first validos[k] pixels (fewer when the file ends inside it).
 struct Dia {
