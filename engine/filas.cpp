@@ -346,12 +346,22 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
         _mm512_storeu_si512(&cambio[x + 8], z);
         _mm512_storeu_si512(&cambioluz[x], z);
         _mm512_storeu_si512(&cambioluz[x + 8], z);
-        c0 = _mm512_add_epi64(prefijosuma64(c0), arrastre);
-        c1 = _mm512_add_epi64(prefijosuma64(c1), _mm512_permutexvar_epi64(ultimo, c0));
-        arrastre = _mm512_permutexvar_epi64(ultimo, c1);
-        l0 = _mm512_add_epi64(prefijosuma64(l0), arrastreluz);
-        l1 = _mm512_add_epi64(prefijosuma64(l1), _mm512_permutexvar_epi64(ultimo, l0));
-        arrastreluz = _mm512_permutexvar_epi64(ultimo, l1);
+        // The block's own sums are found before what the row brings to it is added, so that
+        // from one block to the next the row's sum waits on one addition only.
+        c0 = prefijosuma64(c0);
+        c1 = prefijosuma64(c1);
+        l0 = prefijosuma64(l0);
+        l1 = prefijosuma64(l1);
+        const __m512i t0 = _mm512_permutexvar_epi64(ultimo, c0);
+        const __m512i t1 = _mm512_permutexvar_epi64(ultimo, c1);
+        const __m512i u0 = _mm512_permutexvar_epi64(ultimo, l0);
+        const __m512i u1 = _mm512_permutexvar_epi64(ultimo, l1);
+        c0 = _mm512_add_epi64(c0, arrastre);
+        c1 = _mm512_add_epi64(c1, _mm512_add_epi64(arrastre, t0));
+        arrastre = _mm512_add_epi64(arrastre, _mm512_add_epi64(t0, t1));
+        l0 = _mm512_add_epi64(l0, arrastreluz);
+        l1 = _mm512_add_epi64(l1, _mm512_add_epi64(arrastreluz, u0));
+        arrastreluz = _mm512_add_epi64(arrastreluz, _mm512_add_epi64(u0, u1));
         const __m512i sombra = _mm512_permutex2var_epi32(c0, pares, c1);
         const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
         const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
