@@ -272,7 +272,7 @@ static uint16_t claves[PIXELES_MODELO];                 // first-light key of ev
 // threads that have finished theirs take rows of the pieces still running, and all end close
 // together.
 enum : int32_t {
-    FILAS_TROZO = 8,
+    FILAS_TROZO = FILAS_BORDES,
     TROZOS_PIEZA = (ALTO_MODELO + FILAS_TROZO - 1) / FILAS_TROZO,
 };
 
@@ -299,9 +299,24 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
     if (!seguido)
         for (int32_t j = 0; j < dia->cuadros; j++)
             cursor[j] = cursorfila(dia, j, (c->inicio + desde) % ALTO_MODELO);
+    const int32_t r0 = (c->inicio + desde) % ALTO_MODELO;
+    if (r0 == 0 && desde != 0)
+        for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
+    // Rows that do not wrap past the last one are marked together: each frame's runs are walked
+    // once for all of them.
+    const int32_t filas = hasta - desde;
+    if (r0 + filas <= ALTO_MODELO && marcabanda(dia, cursor, r0, filas, c->umbral, f)) {
+        for (int32_t j = 0; j < filas; j++) {
+            const int32_t y = ALTO_MODELO - 1 - (r0 + j);
+            if (c->destino.varios) pidedestino(y, &c->destino);
+            combinabanda(dia, j, f);
+            guardafila(f, y, &c->destino);
+        }
+        return;
+    }
     for (int32_t i = desde; i < hasta; i++) {
         const int32_t r = (c->inicio + i) % ALTO_MODELO;
-        if (r == 0 && i != 0)
+        if (r == 0 && i != desde)
             for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
         if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
         combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);
@@ -395,7 +410,7 @@ enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread ta
 
 // A pixel is background in the month of its first light, if that light was 255: the rows from
 // y on; returns how many.
-static int32_t ponfondo(int32_t y, int32_t filas)
+static int32_t ponfondoportable(int32_t y, int32_t filas)
 {
     int32_t n = 0;
     uint8_t* marcas = &mapafondo[0][0];
@@ -407,6 +422,45 @@ static int32_t ponfondo(int32_t y, int32_t filas)
         n++;
     }
     return n;
+}
+
+#ifdef OMBRA_X86_64
+enum : int32_t { CLAVES_VECTOR = 32 };  // keys of one wide vector
+
+// The same, 32 keys at a time: a key is the background's when its low bit is clear (that of
+// CLAVE_NINGUNA is set), and only those pixels are visited.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) static int32_t ponfondoavx512(int32_t y,
+                                                                                   int32_t filas)
+{
+    static_assert(ANCHO_MODELO % CLAVES_VECTOR == 0, "whole vectors along a row");
+    int32_t n = 0;
+    uint8_t* marcas = &mapafondo[0][0];
+    const __m512i uno = _mm512_set1_epi16(1);
+    const __m256i unos = _mm256_set1_epi8(1);
+    for (int32_t p = y * ANCHO_MODELO; p < (y + filas) * ANCHO_MODELO; p += CLAVES_VECTOR) {
+        const __m512i c = _mm512_loadu_si512(&claves[p]);
+        uint32_t fondos = _mm512_testn_epi16_mask(c, uno);
+        if (fondos == 0) continue;
+        _mm256_mask_storeu_epi8(marcas + p, fondos, unos);
+        n += __builtin_popcount(fondos);
+        for (; fondos != 0; fondos &= fondos - 1) {
+            const int32_t q = p + __builtin_ctz(fondos);
+            (&mapahoras[mesdeclave(claves[q])][0][0])[q] |= BIT_FONDO;
+        }
+    }
+    return n;
+}
+#endif
+
+static int32_t ponfondo(int32_t y, int32_t filas)
+{
+#ifdef OMBRA_X86_64
+    static const bool ancho = __builtin_cpu_supports("avx512f") &&
+                              __builtin_cpu_supports("avx512bw") &&
+                              __builtin_cpu_supports("avx512vl");
+    if (ancho) return ponfondoavx512(y, filas);
+#endif
+    return ponfondoportable(y, filas);
 }
 
 enum : int32_t { VUELTAS_ESPERA = 2000 };  // some tens of microseconds
