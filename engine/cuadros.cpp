@@ -410,7 +410,7 @@ enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread ta
 
 // A pixel is background in the month of its first light, if that light was 255: the rows from
 // y on; returns how many.
-static int32_t ponfondoportable(int32_t y, int32_t filas)
+static int32_t ponfondo(int32_t y, int32_t filas)
 {
     int32_t n = 0;
     uint8_t* marcas = &mapafondo[0][0];
@@ -422,45 +422,6 @@ static int32_t ponfondoportable(int32_t y, int32_t filas)
         n++;
     }
     return n;
-}
-
-#ifdef OMBRA_X86_64
-enum : int32_t { CLAVES_VECTOR = 32 };  // keys of one wide vector
-
-// The same, 32 keys at a time: a key is the background's when its low bit is clear (that of
-// CLAVE_NINGUNA is set), and only those pixels are visited.
-__attribute__((target("avx512f,avx512bw,avx512vl"))) static int32_t ponfondoavx512(int32_t y,
-                                                                                   int32_t filas)
-{
-    static_assert(ANCHO_MODELO % CLAVES_VECTOR == 0, "whole vectors along a row");
-    int32_t n = 0;
-    uint8_t* marcas = &mapafondo[0][0];
-    const __m512i uno = _mm512_set1_epi16(1);
-    const __m256i unos = _mm256_set1_epi8(1);
-    for (int32_t p = y * ANCHO_MODELO; p < (y + filas) * ANCHO_MODELO; p += CLAVES_VECTOR) {
-        const __m512i c = _mm512_loadu_si512(&claves[p]);
-        uint32_t fondos = _mm512_testn_epi16_mask(c, uno);
-        if (fondos == 0) continue;
-        _mm256_mask_storeu_epi8(marcas + p, fondos, unos);
-        n += __builtin_popcount(fondos);
-        for (; fondos != 0; fondos &= fondos - 1) {
-            const int32_t q = p + __builtin_ctz(fondos);
-            (&mapahoras[mesdeclave(claves[q])][0][0])[q] |= BIT_FONDO;
-        }
-    }
-    return n;
-}
-#endif
-
-static int32_t ponfondo(int32_t y, int32_t filas)
-{
-#ifdef OMBRA_X86_64
-    static const bool ancho = __builtin_cpu_supports("avx512f") &&
-                              __builtin_cpu_supports("avx512bw") &&
-                              __builtin_cpu_supports("avx512vl");
-    if (ancho) return ponfondoavx512(y, filas);
-#endif
-    return ponfondoportable(y, filas);
 }
 
 enum : int32_t { VUELTAS_ESPERA = 2000 };  // some tens of microseconds
