@@ -341,5 +341,7 @@ void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora)
     int64_t pos = primero;
     bool cortado = false;
     while (dia->cuadros < hasta && !cortado) pos = leecuadro(t, dia, pos, &cortado);
+    const size_t usadas = size_t(dia->primera[dia->cuadros]);
+    if (dia->tiras.size() < usadas + TIRAS_PASO) dia->tiras.resize(usadas + TIRAS_PASO);
     dia->desde[++dia->dias] = dia->cuadros;
 }

@@ -272,7 +272,7 @@ static uint16_t claves[PIXELES_MODELO];                 // first-light key of ev
 // threads that have finished theirs take rows of the pieces still running, and all end close
 // together.
 enum : int32_t {
-    FILAS_TROZO = 8,
+    FILAS_TROZO = FILAS_BORDES,
     TROZOS_PIEZA = (ALTO_MODELO + FILAS_TROZO - 1) / FILAS_TROZO,
 };
 
@@ -299,9 +299,24 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
     if (!seguido)
         for (int32_t j = 0; j < dia->cuadros; j++)
             cursor[j] = cursorfila(dia, j, (c->inicio + desde) % ALTO_MODELO);
+    const int32_t r0 = (c->inicio + desde) % ALTO_MODELO;
+    if (r0 == 0 && desde != 0)
+        for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
+    // Rows that do not wrap past the last one are marked together: each frame's runs are walked
+    // once for all of them.
+    const int32_t filas = hasta - desde;
+    if (r0 + filas <= ALTO_MODELO && marcabanda(dia, cursor, r0, filas, c->umbral, f)) {
+        for (int32_t j = 0; j < filas; j++) {
+            const int32_t y = ALTO_MODELO - 1 - (r0 + j);
+            if (c->destino.varios) pidedestino(y, &c->destino);
+            combinabanda(dia, j, f);
+            guardafila(f, y, &c->destino);
+        }
+        return;
+    }
     for (int32_t i = desde; i < hasta; i++) {
         const int32_t r = (c->inicio + i) % ALTO_MODELO;
-        if (r == 0 && i != 0)
+        if (r == 0 && i != desde)
             for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
         if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
         combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);

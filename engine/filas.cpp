@@ -234,35 +234,39 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 
 #ifdef OMBRA_X86_64
 ABRE_VECTORES_ANCHOS
-// Frame k's runs along a full scan row r as changes at their starts: what its shade, light
-// and white bits and its light add to the row from there, less what the run before added.
-// Runs of one frame never overlap and the frames' bits are apart, so the running sum along the
-// row gives each pixel's bits exactly, and a light sum that fits its 16 bits.
+// Frame k's runs along the largo pixels from scan index a on as changes at their starts: what its
+// shade, light and white bits and its light add to the row from there, less what the run before
+// added. Runs of one frame never overlap and the frames' bits are apart, so the running sum along
+// the rows gives each pixel's bits exactly, and a light sum that fits its 16 bits.
 static inline __attribute__((always_inline)) void
-marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t r, FilaDia* f)
+marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t largo, FilaDia* f)
 {
-    const int32_t a = r * ANCHO_MODELO;
     const Tira* tiras = dia->tiras.data();
     const uint64_t* valor = f->cambiovalor;
     uint64_t antes = 0, luzantes = 0;
-    int32_t c = *cursor, i = 0;
-    for (;; c++) {
-        const Tira t = tiras[c];
-        const int32_t fint = fintira(t) - a;
-        const uint8_t v = valortira(t);
-        const uint64_t m = valor[v] << k;
-        const uint64_t l = valor[v + 256] << k | v;
-        f->cambio[i] += m - antes;
-        f->cambioluz[i] += l - luzantes;
-        antes = m;
-        luzantes = l;
-        if (fint >= ANCHO_MODELO) {
-            c += fint == ANCHO_MODELO;
-            break;
+    int32_t c = *cursor, i = 0, siguiente = c;
+    // A few runs a step, those past the row's last one adding nothing: the step's end is the
+    // only branch, and most frames' bands end within their first step, so it seldom misses.
+    bool listo = false;
+    do {
+        for (int32_t j = 0; j < TIRAS_PASO; j++) {
+            const Tira t = tiras[c + j];
+            const int32_t fint = fintira(t) - a;
+            const uint8_t v = valortira(t);
+            const uint64_t m = listo ? antes : valor[v] << k;
+            const uint64_t l = listo ? luzantes : (valor[v + 256] << k | v);
+            f->cambio[i] += m - antes;
+            f->cambioluz[i] += l - luzantes;
+            antes = m;
+            luzantes = l;
+            const bool ultima = !listo && fint >= largo;
+            siguiente = ultima ? c + j + (fint == largo) : siguiente;
+            i = listo || ultima ? i : fint;
+            listo = listo || ultima;
         }
-        i = fint;
-    }
-    *cursor = c;
+        c += TIRAS_PASO;
+    } while (!listo);
+    *cursor = siguiente;
 }
 
 // The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,
@@ -289,12 +293,10 @@ prefijosuma64(__m512i v)
     return _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 4));
 }
 
-// A full row of every frame from its runs' edges: the changes of each pixel's frame bits and
-// light, summed along the row, give every pixel's shade, light and white frame masks and its
-// light sum; the shade hours, vista and blanca follow from the masks as the expanding
-// combiners give them. The change tables are left zeroed for the next row.
+// The runs' edges of the filas rows from r on, as marcabanda gives them.
 __attribute__((target("avx512f,avx512bw"))) static void
-combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, FilaDia* f)
+marcabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int32_t umbral,
+                  FilaDia* f)
 {
     if (!f->cambioslimpios) {
         std::memset(f->cambio, 0, sizeof f->cambio);
@@ -302,8 +304,20 @@ combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, 
         f->cambioslimpios = true;
     }
     if (f->umbralcambios != umbral) preparacambios(umbral, f);
-    for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], r, f);
+    const int32_t a = r * ANCHO_MODELO, largo = filas * ANCHO_MODELO;
+    for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], a, largo, f);
+    f->arrastre[0] = f->arrastre[1] = 0;
+}
 
+// Row j of a band of every frame from its runs' edges: the changes of each pixel's frame bits
+// and light, summed along the rows, give every pixel's shade, light and white frame masks and
+// its light sum; the shade hours, vista and blanca follow from the masks as the expanding
+// combiners give them. The row's changes are left zeroed for the next band.
+__attribute__((target("avx512f,avx512bw"))) static void
+combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
+{
+    uint64_t* cambio = f->cambio + fila * ANCHO_MODELO;
+    uint64_t* cambioluz = f->cambioluz + fila * ANCHO_MODELO;
     // Each day's frames of the piece-wide masks, moved to their hours (hour 0 has no bit).
     __m512i bajada[CUADROS_PIEZA], subida[CUADROS_PIEZA], propios[CUADROS_PIEZA];
     for (int32_t j = 0; j < dia->dias; j++) {
@@ -320,23 +334,34 @@ combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, 
     const __m512i ultimo = _mm512_set1_epi64(7);
     const __m512i z = _mm512_setzero_si512();
     const __m512i uno = _mm512_set1_epi8(1);
-    __m512i arrastre = z, arrastreluz = z;
+    __m512i arrastre = _mm512_set1_epi64(int64_t(f->arrastre[0]));
+    __m512i arrastreluz = _mm512_set1_epi64(int64_t(f->arrastre[1]));
     static_assert(ANCHO_MODELO % 16 == 0, "the row is whole blocks of 16 pixels");
     for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
-        __m512i c0 = _mm512_loadu_si512(&f->cambio[x]);
-        __m512i c1 = _mm512_loadu_si512(&f->cambio[x + 8]);
-        __m512i l0 = _mm512_loadu_si512(&f->cambioluz[x]);
-        __m512i l1 = _mm512_loadu_si512(&f->cambioluz[x + 8]);
-        _mm512_storeu_si512(&f->cambio[x], z);
-        _mm512_storeu_si512(&f->cambio[x + 8], z);
-        _mm512_storeu_si512(&f->cambioluz[x], z);
-        _mm512_storeu_si512(&f->cambioluz[x + 8], z);
-        c0 = _mm512_add_epi64(prefijosuma64(c0), arrastre);
-        c1 = _mm512_add_epi64(prefijosuma64(c1), _mm512_permutexvar_epi64(ultimo, c0));
-        arrastre = _mm512_permutexvar_epi64(ultimo, c1);
-        l0 = _mm512_add_epi64(prefijosuma64(l0), arrastreluz);
-        l1 = _mm512_add_epi64(prefijosuma64(l1), _mm512_permutexvar_epi64(ultimo, l0));
-        arrastreluz = _mm512_permutexvar_epi64(ultimo, l1);
+        __m512i c0 = _mm512_loadu_si512(&cambio[x]);
+        __m512i c1 = _mm512_loadu_si512(&cambio[x + 8]);
+        __m512i l0 = _mm512_loadu_si512(&cambioluz[x]);
+        __m512i l1 = _mm512_loadu_si512(&cambioluz[x + 8]);
+        _mm512_storeu_si512(&cambio[x], z);
+        _mm512_storeu_si512(&cambio[x + 8], z);
+        _mm512_storeu_si512(&cambioluz[x], z);
+        _mm512_storeu_si512(&cambioluz[x + 8], z);
+        // The block's own sums are found before what the row brings to it is added, so that
+        // from one block to the next the row's sum waits on one addition only.
+        c0 = prefijosuma64(c0);
+        c1 = prefijosuma64(c1);
+        l0 = prefijosuma64(l0);
+        l1 = prefijosuma64(l1);
+        const __m512i t0 = _mm512_permutexvar_epi64(ultimo, c0);
+        const __m512i t1 = _mm512_permutexvar_epi64(ultimo, c1);
+        const __m512i u0 = _mm512_permutexvar_epi64(ultimo, l0);
+        const __m512i u1 = _mm512_permutexvar_epi64(ultimo, l1);
+        c0 = _mm512_add_epi64(c0, arrastre);
+        c1 = _mm512_add_epi64(c1, _mm512_add_epi64(arrastre, t0));
+        arrastre = _mm512_add_epi64(arrastre, _mm512_add_epi64(t0, t1));
+        l0 = _mm512_add_epi64(l0, arrastreluz);
+        l1 = _mm512_add_epi64(l1, _mm512_add_epi64(arrastreluz, u0));
+        arrastreluz = _mm512_add_epi64(arrastreluz, _mm512_add_epi64(u0, u1));
         const __m512i sombra = _mm512_permutex2var_epi32(c0, pares, c1);
         const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
         const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
@@ -358,6 +383,8 @@ combinabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t umbral, 
                          _mm512_castsi512_si128(
                              _mm512_maskz_mov_epi8(_mm512_test_epi32_mask(primera, blancos), uno)));
     }
+    f->arrastre[0] = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(arrastre)));
+    f->arrastre[1] = uint64_t(_mm_cvtsi128_si64(_mm512_castsi512_si128(arrastreluz)));
 }
 CIERRA_VECTORES_ANCHOS
 #endif
@@ -436,20 +463,40 @@ static bool filacompleta(const Dia* dia, int32_t r)
     return true;
 }
 
+static const Combinadores elegidos = eligecombinadores();
+
+bool marcabanda(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int32_t umbral,
+                FilaDia* f)
+{
+#ifdef OMBRA_X86_64
+    if (elegidos.llena != llenafilasavx512 || !filacompleta(dia, r + filas - 1)) return false;
+    marcabordesavx512(dia, cursor, r, filas, umbral, f);
+    return true;
+#else
+    return false;
+#endif
+}
+
+void combinabanda(const Dia* dia, int32_t j, FilaDia* f)
+{
+#ifdef OMBRA_X86_64
+    combinabordesavx512(dia, j, f);
+#endif
+}
+
 void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, int32_t* cursor,
                  int32_t r, int32_t umbral, FilaDia* f)
 {
-    static const Combinadores combina = eligecombinadores();
 #ifdef OMBRA_X86_64
-    if (combina.llena == llenafilasavx512 && filacompleta(dia, r)) {
-        combinabordesavx512(dia, cursor, r, umbral, f);
+    if (marcabanda(dia, cursor, r, 1, umbral, f)) {
+        combinabanda(dia, 0, f);
         return;
     }
 #endif
     int32_t llenos[CUADROS_PIEZA];
-    const bool completa = combina.llena(dia, cursor, r, f, llenos);
-    if (completa && combina.fila)
-        combina.fila(f, grupos, ngrupos, umbral);
+    const bool completa = elegidos.llena(dia, cursor, r, f, llenos);
+    if (completa && elegidos.fila)
+        elegidos.fila(f, grupos, ngrupos, umbral);
     else
-        combinaparcial(combina, dia, llenos, umbral, f);
+        combinaparcial(elegidos, dia, llenos, umbral, f);
 }

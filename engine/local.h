@@ -62,6 +62,10 @@ inline Tira tira(int32_t fin, uint8_t valor) { return uint32_t(fin) << 8 | valor
 inline int32_t fintira(Tira t) { return int32_t(t >> 8); }
 inline uint8_t valortira(Tira t) { return uint8_t(t); }
 
+// Runs the combiner by run edges reads a step: the run list holds that many more past its
+// last run, so that a step may read past the row's end without a test.
+enum : int32_t { TIRAS_PASO = 2 };
+
 // The runs of a day's frames, read once: frame k owns tiras[primera[k]] up to primera[k + 1],
 // and gives values to its first validos[k] pixels (fewer when the file ends inside it).
 struct Dia {
@@ -80,7 +84,10 @@ struct Dia {
 void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora);
 
 // filas: one scan row of every frame of a piece combined into row tables
-enum : int32_t { ANCHO_FILA = ANCHO_MODELO + 128 };  // a row with room for whole vector stores
+enum : int32_t {
+    ANCHO_FILA = ANCHO_MODELO + 128,  // a row with room for whole vector stores
+    FILAS_BORDES = 8,                 // rows whose runs' edges are marked at once
+};
 
 // The row tables of one piece. luz fits 16 bits: at most 32 frames of 255. Only the first
 // ANCHO_MODELO entries of each row are the row; the vector forms write past them.
@@ -95,9 +102,10 @@ struct FilaDia {
     // Where the runs of the row change, for the combiner by run edges, as sums that the row's
     // running sum undoes: in cambio bit k of the low half for frame k's shade, of the high half
     // for its light; in cambioluz the light in the low 16 bits, bit 32 + k for frame k's 255.
-    // All zero between rows.
-    uint64_t cambio[ANCHO_FILA];
-    uint64_t cambioluz[ANCHO_FILA];
+    // Up to FILAS_BORDES consecutive rows, one after the other; all zero between bands.
+    uint64_t cambio[FILAS_BORDES * ANCHO_MODELO];
+    uint64_t cambioluz[FILAS_BORDES * ANCHO_MODELO];
+    uint64_t arrastre[2];  // the running sums of cambio and cambioluz at the last row's end
     // The bits a run of value v gives frame 0: shade bit 0 and light bit 32 in cambiovalor[v],
     // white bit 32 in cambiovalor[v + 256]; made for the threshold umbralcambios.
     uint64_t cambiovalor[2 * 256];
@@ -118,3 +126,10 @@ int32_t agrupacuadros(const Dia* dia, GrupoCuadros* grupos);  // the groups of t
 // cursor (its run at the row's start) moved on to the next row.
 void combinafila(const Dia* dia, const GrupoCuadros* grupos, int32_t ngrupos, int32_t* cursor,
                  int32_t r, int32_t umbral, FilaDia* f);
+// The runs' edges of the filas (up to FILAS_BORDES) scan rows from r on of every frame into f,
+// each frame's cursor moved on past them, where the processor has the combiner by run edges and
+// every frame gives those rows whole; false otherwise, with nothing done. Then combinabanda
+// gives the band's rows in order, row j into sombra, luz, vista and blanca of f.
+bool marcabanda(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int32_t umbral,
+                FilaDia* f);
+void combinabanda(const Dia* dia, int32_t j, FilaDia* f);
