@@ -1,10 +1,12 @@
 // Rasters of heights through GDAL (GeoTIFF, ESRI ASCII, VRT, anything it reads): opened with
 // their coordinate system, transform and NODATA, and sampled at the centres of the model's
 // pixels and its margin by the nearest cell (walls stay walls), reprojected by GDAL's warper
-// when the model is drawn in another system.
+// when the model is drawn in another system or on other cells, read straight when not.
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,7 @@
 static const double ALTURA_EXTREMA = 100000.0;  // metres: a cell beyond is no height
 static const int32_t FILAS_TIRA = 256;          // model rows warped at a time, to bound memory
 static const double ERROR_APROXIMADO = 0.125;   // pixels the warper's approximation may miss
+static const double HOLGURA_REJILLA = 1e-9;     // share of a cell two grids' edges may differ by
 
 static GDALDataset* conjuntode(const Relieve* r) { return static_cast<GDALDataset*>(r->conjunto); }
 
@@ -197,18 +200,70 @@ static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t f
     return true;
 }
 
+// Whole cells (col, row) of the raster at the model's first margin pixel when its cells are the
+// model's pixels: same system, same size, no rotation, edges on edges. There the nearest cell of
+// each pixel centre is plain arithmetic and the warper can be skipped.
+static bool alineado(const Relieve* r, const Marco* m, const OGRSpatialReference* sistema,
+                     int32_t* columna, int32_t* fila)
+{
+    const double* t = r->transformada;
+    if (!r->sistema.IsEmpty() && !sistema->IsEmpty() && !r->sistema.IsSame(sistema)) return false;
+    if (t[2] != 0 || t[4] != 0 || t[1] != m->escala || t[5] != -m->escala) return false;
+    double borde = m->margen * m->escala;
+    double u = (m->oeste - borde - t[0]) / m->escala, v = (t[3] - m->norte - borde) / m->escala;
+    double cu = std::round(u), cv = std::round(v);
+    if (std::fabs(u - cu) > HOLGURA_REJILLA || std::fabs(v - cv) > HOLGURA_REJILLA) return false;
+    if (std::fabs(cu) > INT32_MAX / 2 || std::fabs(cv) > INT32_MAX / 2) return false;
+    *columna = static_cast<int32_t>(cu);
+    *fila = static_cast<int32_t>(cv);
+    return true;
+}
+
+// The strip read straight from the raster's cells at offset (columna, fila): NaN outside the
+// raster and where a cell holds NODATA, as the warper leaves them.
+static bool leetira(Relieve* r, int32_t columna, int32_t fila, int32_t fila0, int32_t filas,
+                    int32_t ancho, std::vector<double>* valores)
+{
+    valores->assign(static_cast<size_t>(ancho) * filas, NAN);
+    int64_t c0 = std::max<int64_t>(0, -static_cast<int64_t>(columna));
+    int64_t c1 = std::min<int64_t>(ancho, static_cast<int64_t>(r->columnas) - columna);
+    int64_t f0 = std::max<int64_t>(0, -static_cast<int64_t>(fila) - fila0);
+    int64_t f1 = std::min<int64_t>(filas, static_cast<int64_t>(r->filas) - fila - fila0);
+    if (c0 >= c1 || f0 >= f1) return true;
+    int32_t w = static_cast<int32_t>(c1 - c0), h = static_cast<int32_t>(f1 - f0);
+    double* p = valores->data() + f0 * ancho + c0;
+    GDALRasterBand* banda = conjuntode(r)->GetRasterBand(1);
+    if (banda->RasterIO(GF_Read, static_cast<int32_t>(columna + c0),
+                        static_cast<int32_t>(fila + fila0 + f0), w, h, p, w, h, GDT_Float64,
+                        sizeof(double), static_cast<GSpacing>(ancho) * sizeof(double),
+                        nullptr) != CE_None)
+        return rechazaentrada(r->nombre, "no se pueden leer sus celdas: %s", errorgdal());
+    int hay = 0;
+    double nodata = banda->GetNoDataValue(&hay);
+    if (!hay) return true;
+    for (int32_t f = 0; f < h; f++)
+        for (int32_t c = 0; c < w; c++) {
+            double* v = p + static_cast<size_t>(f) * ancho + c;
+            if (*v == nodata) *v = NAN;
+        }
+    return true;
+}
+
 bool leerelieve(Relieve* r, const Marco* m, const OGRSpatialReference* sistema,
                 float (*destino)[ANCHO_ENTORNO], int64_t* celdas)
 {
     int32_t ancho = ANCHO + 2 * m->margen, alto = ALTO + 2 * m->margen;
     std::vector<double> valores;
     *celdas = 0;
+    int32_t columna = 0, fila = 0;
+    bool directo = alineado(r, m, sistema, &columna, &fila);
     for (int32_t fila0 = 0; fila0 < alto; fila0 += FILAS_TIRA) {
         int32_t filas = std::min(FILAS_TIRA, alto - fila0);
         double tramo[2] = {static_cast<double>(fila0) / alto, static_cast<double>(filas) / alto};
-        if (!deformatira(r, m, sistema, fila0, filas, ancho, tramo, &valores) ||
-            !copiatira(r, m, fila0, filas, ancho, valores, destino, celdas))
-            return false;
+        bool leida = directo ? leetira(r, columna, fila, fila0, filas, ancho, &valores)
+                             : deformatira(r, m, sistema, fila0, filas, ancho, tramo, &valores);
+        if (!leida || !copiatira(r, m, fila0, filas, ancho, valores, destino, celdas)) return false;
+        if (directo) muestraavance("alturas", tramo[0] + tramo[1]);
     }
     acabaavance();
     return true;
