@@ -702,6 +702,12 @@ TEST_F(EscenaSitio, GeoTiffGivesTheSceneOfItsGrid)
     const Fichero& deasc = escena(comun + asc);
     EXPECT_EQ(deasc, escena(comun + tif));
     EXPECT_EQ(escena(comun + asc + " --crs EPSG:25830"), escena(comun + tifcrs));
+    // Cells of a quarter of a pixel, each height repeated: the warper samples them at the
+    // pixel centres, where a grid whose cells are the pixels is read straight; both the same.
+    std::string fino = ruta("barrio_fino.tif");
+    ASSERT_EQ(std::system(("gdal_translate -q -r near -tr 0.25 0.25 " + asc + " " + fino).c_str()),
+              0);
+    EXPECT_EQ(deasc, escena(comun + fino + " --escala 0.5"));
     // A GeoTIFF of doubles with a cell no height can be: refused, not an endless wall.
     Rejilla mala = {4, 3, 0, 0, 1, std::vector<double>(12, 1)};
     std::string tifmalo = ruta("malo.tif");
