@@ -266,7 +266,11 @@ struct Taller {
 };
 
 static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
-static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
+// Each decoding thread holds the runs of its piece, about 2.5 MB on a scene of every day, and
+// the threads end together: eleven keep the viewer's peak memory under 90 MB on such a scene,
+// at a few milliseconds of its load.
+enum : uint32_t { HILOS_DECODIFICA = 11 };
+static uint16_t claves[PIXELES_MODELO];  // first-light key of every pixel
 
 // A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
 // threads that have finished theirs take rows of the pieces still running, and all end close
@@ -468,7 +472,7 @@ void decodificacuadros(uint32_t hilos)
     d->umbral = leecampo(OFS_UMBRAL);
     d->varios = hilos > 1 && w->npiezas > 1;
     ordenapiezas(w.get(), d->varios);
-    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_MAXIMO}) : 1;
+    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_DECODIFICA}) : 1;
     d->siguiente = d->hechas = d->banda = d->fondo = 0;
     for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
     ejecutaenhilos(d->hilos, decodificaparte, d.get());
