@@ -5,7 +5,7 @@
 
 enum : uint32_t { HILOS_MAXIMO = 64 };  // threads of a pass, the caller included
 
-// Part of a pass as one thread runs it: hilo is 0 on the caller, 1 up to the pass's threads
+// One thread's share of a pass: hilo is 0 on the caller, 1 up to the pass's threads
 // less one on the workers, for what a thread keeps from one pass to the next.
 typedef void (*TareaHilo)(void* datos, uint32_t hilo);
 
