@@ -161,6 +161,8 @@ bool georreferenciasitio(double transformada[6], std::string* wkt);
 // Shade (sombras.cpp): after the maker has filled entorno, cierraentorno(margin) makes it the
 // field the shadows come from; entornodelmodelo() does it for a model without neighbours.
 void cierraentorno(int32_t margen);
+// Only the measures of cierraentorno (desnivelentorno, alzadomargen) over a margin.
+void mideentorno(int32_t margen);
 void entornodelmodelo();
 // 1 = the pixel is shaded, screen rows from the top; a sun at or below the horizon shades all.
 // The sweep takes the widest vectors the processor has, unless barridollano asks for the plain

@@ -201,5 +201,5 @@ void asientaentorno(const Marco* m)
             alturas[y][x] =
                 clases[y][x] == CLASE_FUERA ? 0.0f : entorno[MARGEN_MAXIMO + y][MARGEN_MAXIMO + x];
     pintaplanositio();
-    cierraentorno(m->margen);
+    mideentorno(m->margen);
 }

@@ -27,7 +27,8 @@ static const float SIN_TECHO = -1e30f;  // no shadow-casting height yet on a lin
 static const int32_t FASES = 8;
 static const int32_t LINEAS_MAXIMAS = ANCHO_ENTORNO + ALTO_ENTORNO;
 static const int32_t PASOS_MAXIMOS = ANCHO_ENTORNO > ALTO_ENTORNO ? ANCHO_ENTORNO : ALTO_ENTORNO;
-static const int32_t BLOQUE = 32;  // side of the tiles the transposed copy is written in
+static const int32_t BLOQUE = 32;          // side of the tiles the transposed copy is written in
+static const int32_t LINEAS_BLOQUE = 128;  // lines a block walks together: eight 16-float vectors
 
 bool barridollano;
 
@@ -82,9 +83,13 @@ static void cierraanillo(int32_t margen)
     for (int32_t y = y0; y <= y1; y++) entorno[y][x0] = entorno[y][x1] = SIN_TECHO;
 }
 
+// The rows of the transposed copy are written a block of lines past the ring on each side: the
+// sweep's masked loads of a block's outer lanes reach there, and a page never written makes
+// each of them slow, though none of their values is used.
 static void traspone(int32_t margen)
 {
-    int32_t y0 = MARGEN_MAXIMO - margen - 1, y1 = MARGEN_MAXIMO + ALTO + margen + 1;
+    int32_t y0 = std::max<int32_t>(MARGEN_MAXIMO - margen - 1 - LINEAS_BLOQUE, 0);
+    int32_t y1 = std::min<int32_t>(MARGEN_MAXIMO + ALTO + margen + 1 + LINEAS_BLOQUE, ALTO_ENTORNO);
     int32_t x0 = MARGEN_MAXIMO - margen - 1, x1 = MARGEN_MAXIMO + ANCHO + margen + 1;
     for (int32_t by = y0; by < y1; by += BLOQUE)
         for (int32_t bx = x0; bx < x1; bx += BLOQUE)
@@ -112,7 +117,7 @@ static void mideextremos(const float* c, int32_t n, Extremos* e)
 
 // How high the margin's highest surface stands over the model's lowest one (what a shadow
 // from outside has to fall before it misses the model), and the whole field's relief.
-static void mideentorno(int32_t margen)
+void mideentorno(int32_t margen)
 {
     Extremos modelo = {HUGE_VALF, -HUGE_VALF}, fuera = {HUGE_VALF, -HUGE_VALF};
     int32_t x0 = MARGEN_MAXIMO - margen, x1 = MARGEN_MAXIMO + ANCHO + margen;
@@ -382,7 +387,6 @@ __attribute__((target("sse4.1"))) static int32_t trazatramos(const Barrido* b, i
 }
 #endif
 
-static const int32_t LINEAS_BLOQUE = 128;  // lines a block walks together: eight 16-float vectors
 static const int32_t BLOQUES_MAXIMOS = LINEAS_MAXIMAS / LINEAS_BLOQUE + 1;
 
 // For each block of lines, the first of the steps given (in the order given) at which one of
