@@ -726,6 +726,47 @@ TEST_F(EscenaSitio, GeoTiffGivesTheSceneOfItsGrid)
     }
 }
 
+// An ESRI ASCII grid gives the cells GDAL reads from it, whatever type GDAL gives them: digits
+// beyond a float's, exponents, whole numbers (integers), NODATA that no float holds exactly (a
+// float cell never equals it), at the float limit, and beyond floats (doubles). The scene is
+// that of the grid's GeoTIFF copy, whose cells GDAL read.
+TEST_F(EscenaSitio, AsciiGridGivesTheCellsGdalReads)
+{
+    struct Caso {
+        const char* nombre;
+        const char* nodata;
+        const char* formato;  // of a height
+    };
+    const Caso casos[] = {
+        {"cifras", "-9999.1", "%.11f"}, {"exponentes", "-9999", "%.6e"},
+        {"enteros", "-9999", "%.0f"},   {"limite", "-3.4028234663852886e+38", "%.3f"},
+        {"dobles", "1e39", "%.2f"},
+    };
+    Rejilla r = rejillabarrio(650);
+    for (const Caso& c : casos) {
+        std::ostringstream cabecera;
+        cabecera.precision(12);
+        cabecera << "ncols " << r.columnas << "\nnrows " << r.filas << "\nxllcorner " << r.oeste
+                 << "\nyllcorner " << r.sur << "\ncellsize " << r.celda << "\nNODATA_value "
+                 << c.nodata << "\n";
+        std::string texto = cabecera.str();
+        for (int f = 0; f < r.filas; f++) {
+            for (int k = 0; k < r.columnas; k++) {
+                char celda[64];
+                double v = r.valores[(size_t)f * r.columnas + k] + 0.1234567891 * ((k + 3 * f) % 7);
+                std::snprintf(celda, sizeof celda, c.formato, v);
+                texto += (k ? " " : "") + std::string((f * 7 + k) % 23 == 0 ? c.nodata : celda);
+            }
+            texto += "\n";
+        }
+        std::string asc = escribe(std::string(c.nombre) + ".asc", texto);
+        std::string tif = ruta(std::string(c.nombre) + ".tif");
+        ASSERT_EQ(std::system(("gdal_translate -q -of GTiff " + asc + " " + tif).c_str()), 0);
+        std::string comun = std::string(JUNIO_MADRID) + " --nombre barrio --alturas ";
+        EXPECT_EQ(escena(comun + asc), escena(comun + tif)) << c.nombre;
+    }
+}
+
 TEST_F(EscenaSitio, LongitudeAndLatitudeGiveTheSceneOfTheirUtmCoordinates)
 {
     std::string utm = escribe("madrid_utm.geojson", geobarriomadrid());

@@ -24,6 +24,8 @@ struct Rejilla {
     bool hapendiente;
     char bufer[1 << 16];  // the file is read in blocks and cut into words here
     size_t posicion, lleno;
+    int32_t tipo;                 // how a kept cell is stored: CELDAS_*
+    std::vector<double>* celdas;  // where the cells are kept, or none
 };
 
 static const int64_t LADO_MAXIMO = 10000000;  // most columns or rows of a grid
@@ -156,6 +158,14 @@ static bool esnodata(const Rejilla* r, double v)
     return std::isnan(r->nodata) ? std::isnan(v) : v == r->nodata;
 }
 
+// A cell as GDAL's reader leaves it in a band of floats: beyond their range, their largest.
+static double comosimple(double v)
+{
+    if (v <= -FLT_MAX) return -FLT_MAX;
+    if (v >= FLT_MAX) return FLT_MAX;
+    return static_cast<float>(v);
+}
+
 // One row, west to east. A cell that no float holds (1e39) is no height either.
 static bool compruebafila(Rejilla* r, int64_t fila)
 {
@@ -175,20 +185,27 @@ static bool compruebafila(Rejilla* r, int64_t fila)
             return rechazaentrada(r->nombre, "celda no válida en la fila %lld, columna %lld: %s",
                                   static_cast<long long>(fila), static_cast<long long>(c) + 1,
                                   palabra);
+        if (r->celdas) r->celdas->push_back(r->tipo == CELDAS_SIMPLES ? comosimple(v) : v);
     }
     return true;
 }
 
-bool compruebarejilla(const char* nombre)
+bool compruebarejilla(const char* nombre, int32_t tipo, std::vector<double>* celdas)
 {
     static Rejilla rejilla;
     Rejilla* r = &rejilla;
     r->nombre = nombre;
+    r->tipo = tipo;
+    r->celdas = nullptr;
     r->posicion = r->lleno = 0;
     r->hapendiente = false;
     r->f = std::fopen(nombre, "rb");
     if (!r->f) return rechazaentrada(nombre, "no se puede abrir");
     bool bien = leecabecera(r);
+    if (bien && celdas) {
+        celdas->clear();
+        r->celdas = celdas;
+    }
     for (int64_t fila = 1; bien && fila <= r->filas; fila++) bien = compruebafila(r, fila);
     char palabra[LARGO_PALABRA];
     bool larga;
@@ -196,5 +213,6 @@ bool compruebarejilla(const char* nombre)
         bien = rechazaentrada(r->nombre, "sobran datos tras las %lld filas que dice nrows",
                               static_cast<long long>(r->filas));
     std::fclose(r->f);
+    if (!bien && celdas) celdas->clear();
     return bien;
 }

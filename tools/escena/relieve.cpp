@@ -15,12 +15,31 @@
 
 #include "tools/escena/sitio.h"
 
-static const double ALTURA_EXTREMA = 100000.0;  // metres: a cell beyond is no height
-static const int32_t FILAS_TIRA = 256;          // model rows warped at a time, to bound memory
-static const double ERROR_APROXIMADO = 0.125;   // pixels the warper's approximation may miss
-static const double HOLGURA_REJILLA = 1e-9;     // share of a cell two grids' edges may differ by
+static const double ALTURA_EXTREMA = 100000.0;    // metres: a cell beyond is no height
+static const int32_t FILAS_TIRA = 256;            // model rows warped at a time, to bound memory
+static const double ERROR_APROXIMADO = 0.125;     // pixels the warper's approximation may miss
+static const double HOLGURA_REJILLA = 1e-9;       // share of a cell two grids' edges may differ by
+static const int64_t CELDAS_GUARDADAS = 8 << 20;  // most cells of an ASCII grid kept (64 MB)
 
 static GDALDataset* conjuntode(const Relieve* r) { return static_cast<GDALDataset*>(r->conjunto); }
+
+// An ESRI ASCII grid checked, and its cells kept when GDAL would read them as floats or doubles
+// and they are not too many to hold: so that they are not read twice.
+static bool compruebaascii(GDALDataset* d, Relieve* r)
+{
+    r->celdas.clear();
+    if (d->GetRasterCount() < 1) return compruebarejilla(r->nombre, CELDAS_DOBLES, nullptr);
+    GDALDataType t = d->GetRasterBand(1)->GetRasterDataType();
+    int64_t n = static_cast<int64_t>(d->GetRasterXSize()) * d->GetRasterYSize();
+    if ((t != GDT_Float32 && t != GDT_Float64) || n > CELDAS_GUARDADAS)
+        return compruebarejilla(r->nombre, CELDAS_DOBLES, nullptr);
+    r->celdas.reserve(static_cast<size_t>(n));
+    bool bien =
+        compruebarejilla(r->nombre, t == GDT_Float32 ? CELDAS_SIMPLES : CELDAS_DOBLES, &r->celdas);
+    if (bien && r->celdas.size() != static_cast<size_t>(n))
+        r->celdas.clear();  // another reading of the head than GDAL's: let GDAL read the cells
+    return bien;
+}
 
 bool abrerelieve(const char* nombre, const char* crs, Relieve* r)
 {
@@ -35,8 +54,7 @@ bool abrerelieve(const char* nombre, const char* crs, Relieve* r)
         GDALDataset::Open(nombre, GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR);
     if (!d) return rechazaentrada(nombre, "no es un ráster legible: %s", errorgdal());
     r->conjunto = d;
-    if (std::strcmp(d->GetDriver()->GetDescription(), "AAIGrid") == 0 &&
-        !compruebarejilla(nombre)) {
+    if (std::strcmp(d->GetDriver()->GetDescription(), "AAIGrid") == 0 && !compruebaascii(d, r)) {
         cierrarelieve(r);
         return false;
     }
@@ -64,6 +82,7 @@ void cierrarelieve(Relieve* r)
 {
     if (r->conjunto) GDALClose(conjuntode(r));
     r->conjunto = nullptr;
+    std::vector<double>().swap(r->celdas);
 }
 
 // Map position of a point given in the raster's pixel and line coordinates.
@@ -171,18 +190,33 @@ static bool deformatira(Relieve* r, const Marco* m, const OGRSpatialReference* s
     return true;
 }
 
+// The cells of a strip that hold values: rows [f0, f1) and columns [c0, c1) of the strip, at
+// valores[(f - f0) * paso + c - c0]; every other cell of the strip is outside the raster (NaN).
+struct Trozo {
+    int32_t f0, f1, c0, c1;
+    size_t paso;
+};
+
 // A cell far beyond any height on Earth (1e39, which a reader may have clamped to the float
 // range, or infinite) is a fault of the file, not a height.
 static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t filas, int32_t ancho,
-                      const std::vector<double>& valores, float (*destino)[ANCHO_ENTORNO],
-                      int64_t* celdas)
+                      const Trozo* k, const std::vector<double>& valores,
+                      float (*destino)[ANCHO_ENTORNO], int64_t* celdas)
 {
     int32_t y0 = MARGEN_MAXIMO - m->margen, x0 = MARGEN_MAXIMO - m->margen;
     for (int32_t f = 0; f < filas; f++) {
         int32_t y = y0 + fila0 + f;
+        float* fila = destino[y] + x0;
+        if (f < k->f0 || f >= k->f1) {
+            std::fill(fila, fila + ancho, NAN);
+            continue;
+        }
+        std::fill(fila, fila + k->c0, NAN);
+        std::fill(fila + k->c1, fila + ancho, NAN);
         bool enmodelo = y >= MARGEN_MAXIMO && y < MARGEN_MAXIMO + ALTO;
-        for (int32_t c = 0; c < ancho; c++) {
-            double v = valores[static_cast<size_t>(f) * ancho + c];
+        const double* origen = valores.data() + static_cast<size_t>(f - k->f0) * k->paso - k->c0;
+        for (int32_t c = k->c0; c < k->c1; c++) {
+            double v = origen[c];
             if (!std::isnan(v) && !(std::fabs(v) <= ALTURA_EXTREMA)) {
                 double x = m->oeste + (c - m->margen + 0.5) * m->escala;
                 double yy = m->norte - (fila0 + f - m->margen + 0.5) * m->escala;
@@ -191,7 +225,7 @@ static bool copiatira(const Relieve* r, const Marco* m, int32_t fila0, int32_t f
                                       "(en %.2f, %.2f)",
                                       v, x, yy);
             }
-            destino[y][x0 + c] = static_cast<float>(v);
+            fila[c] = static_cast<float>(v);
             int32_t x = x0 + c;
             *celdas +=
                 enmodelo && !std::isnan(v) && x >= MARGEN_MAXIMO && x < MARGEN_MAXIMO + ANCHO;
@@ -219,33 +253,38 @@ static bool alineado(const Relieve* r, const Marco* m, const OGRSpatialReference
     return true;
 }
 
-// The strip read straight from the raster's cells at offset (columna, fila): NaN outside the
-// raster and where a cell holds NODATA, as the warper leaves them.
+// The part of the strip that lies on the raster read straight from its cells at offset
+// (columna, fila), NaN where a cell holds NODATA, as the warper leaves them; the rest of the
+// strip is outside the raster and not read.
 static bool leetira(Relieve* r, int32_t columna, int32_t fila, int32_t fila0, int32_t filas,
-                    int32_t ancho, std::vector<double>* valores)
+                    int32_t ancho, Trozo* k, std::vector<double>* valores)
 {
-    valores->assign(static_cast<size_t>(ancho) * filas, NAN);
     int64_t c0 = std::max<int64_t>(0, -static_cast<int64_t>(columna));
     int64_t c1 = std::min<int64_t>(ancho, static_cast<int64_t>(r->columnas) - columna);
     int64_t f0 = std::max<int64_t>(0, -static_cast<int64_t>(fila) - fila0);
     int64_t f1 = std::min<int64_t>(filas, static_cast<int64_t>(r->filas) - fila - fila0);
+    *k = {0, 0, 0, 0, 0};
     if (c0 >= c1 || f0 >= f1) return true;
     int32_t w = static_cast<int32_t>(c1 - c0), h = static_cast<int32_t>(f1 - f0);
-    double* p = valores->data() + f0 * ancho + c0;
+    *k = {static_cast<int32_t>(f0), static_cast<int32_t>(f1), static_cast<int32_t>(c0),
+          static_cast<int32_t>(c1), static_cast<size_t>(w)};
+    valores->resize(static_cast<size_t>(w) * h);
+    double* p = valores->data();
     GDALRasterBand* banda = conjuntode(r)->GetRasterBand(1);
-    if (banda->RasterIO(GF_Read, static_cast<int32_t>(columna + c0),
-                        static_cast<int32_t>(fila + fila0 + f0), w, h, p, w, h, GDT_Float64,
-                        sizeof(double), static_cast<GSpacing>(ancho) * sizeof(double),
-                        nullptr) != CE_None)
+    int64_t x = columna + c0, y = fila + fila0 + f0;
+    if (!r->celdas.empty()) {
+        for (int32_t f = 0; f < h; f++)
+            std::copy_n(r->celdas.data() + (y + f) * r->columnas + x, w,
+                        p + static_cast<size_t>(f) * w);
+    } else if (banda->RasterIO(GF_Read, static_cast<int32_t>(x), static_cast<int32_t>(y), w, h, p,
+                               w, h, GDT_Float64, 0, 0, nullptr) != CE_None) {
         return rechazaentrada(r->nombre, "no se pueden leer sus celdas: %s", errorgdal());
+    }
     int hay = 0;
     double nodata = banda->GetNoDataValue(&hay);
     if (!hay) return true;
-    for (int32_t f = 0; f < h; f++)
-        for (int32_t c = 0; c < w; c++) {
-            double* v = p + static_cast<size_t>(f) * ancho + c;
-            if (*v == nodata) *v = NAN;
-        }
+    for (size_t i = 0; i < valores->size(); i++)
+        if (p[i] == nodata) p[i] = NAN;
     return true;
 }
 
@@ -260,9 +299,11 @@ bool leerelieve(Relieve* r, const Marco* m, const OGRSpatialReference* sistema,
     for (int32_t fila0 = 0; fila0 < alto; fila0 += FILAS_TIRA) {
         int32_t filas = std::min(FILAS_TIRA, alto - fila0);
         double tramo[2] = {static_cast<double>(fila0) / alto, static_cast<double>(filas) / alto};
-        bool leida = directo ? leetira(r, columna, fila, fila0, filas, ancho, &valores)
+        Trozo k = {0, filas, 0, ancho, static_cast<size_t>(ancho)};
+        bool leida = directo ? leetira(r, columna, fila, fila0, filas, ancho, &k, &valores)
                              : deformatira(r, m, sistema, fila0, filas, ancho, tramo, &valores);
-        if (!leida || !copiatira(r, m, fila0, filas, ancho, valores, destino, celdas)) return false;
+        if (!leida || !copiatira(r, m, fila0, filas, ancho, &k, valores, destino, celdas))
+            return false;
         if (directo) muestraavance("alturas", tramo[0] + tramo[1]);
     }
     acabaavance();

@@ -40,6 +40,9 @@ struct Relieve {
     OGRSpatialReference sistema;
     int32_t columnas, filas;
     double transformada[6];  // GDAL's pixel-to-map transform
+    // An ESRI ASCII grid's cells as GDAL's reader gives them, row by row from the north, kept
+    // from the walk that checks them; empty when GDAL is to read them.
+    std::vector<double> celdas;
 };
 
 // Where the model lies: the map coordinates of its outer west and north edges, its pixel size,
@@ -58,7 +61,10 @@ const char* errorgdal();
 // malformed or has no place.
 bool abrerelieve(const char* nombre, const char* crs, Relieve* r);
 // The head and cells of an ESRI ASCII grid, which GDAL's reader takes on trust (rejilla.cpp).
-bool compruebarejilla(const char* nombre);
+// With celdas, also the cells as GDAL reads them into a band of that type: to a float, beyond
+// its range clamped to its largest (CELDAS_SIMPLES), or as they are (CELDAS_DOBLES).
+enum : int32_t { CELDAS_SIMPLES, CELDAS_DOBLES };
+bool compruebarejilla(const char* nombre, int32_t tipo, std::vector<double>* celdas);
 void cierrarelieve(Relieve* r);
 // The cells of the raster at the centres of the model's pixels and its margin into
 // entorno; NaN where it has no data. *celdas counts the model pixels with data.
