@@ -738,7 +738,7 @@ TEST_F(EscenaSitio, AsciiGridGivesTheCellsGdalReads)
         const char* formato;  // of a height
     };
     const Caso casos[] = {
-        {"cifras", "-9999.1", "%.11f"}, {"exponentes", "-9999", "%.6e"},
+        {"cifras", "-9999.1", "%.12f"}, {"exponentes", "-9999", "%.6e"},
         {"enteros", "-9999", "%.0f"},   {"limite", "-3.4028234663852886e+38", "%.3f"},
         {"dobles", "1e39", "%.2f"},
     };

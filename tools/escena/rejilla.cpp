@@ -47,7 +47,11 @@ static const char* const claves[CLAVES] = {"ncols",     "nrows",       "xllcorne
                                            "yllcorner", "yllcenter",   "cellsize",  "dx",
                                            "dy",        "nodata_value"};
 
-// Next word of the file into palabra; false at the end of the file or on a word too long.
+// The bytes the C locale's isspace takes, which end a word.
+static bool esespacio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Next word of the file into palabra; false at the end of the file or on a word too long. The
+// block is walked a run of spaces and a run of the word's bytes at a time.
 static bool siguientepalabra(Rejilla* r, char* palabra, bool* larga)
 {
     size_t n = 0;
@@ -58,23 +62,61 @@ static bool siguientepalabra(Rejilla* r, char* palabra, bool* larga)
             r->posicion = 0;
             if (r->lleno == 0) break;
         }
-        char c = r->bufer[r->posicion++];
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (n > 0) break;
-            continue;
-        }
-        if (n + 1 >= LARGO_PALABRA) {
+        const char* b = r->bufer;
+        size_t i = r->posicion, fin = r->lleno;
+        if (n == 0)
+            while (i < fin && esespacio(b[i])) i++;
+        size_t desde = i;
+        while (i < fin && !esespacio(b[i])) i++;
+        if (n + (i - desde) >= LARGO_PALABRA) {
             *larga = true;
             return false;
         }
-        palabra[n++] = c;
+        std::memcpy(palabra + n, b + desde, i - desde);
+        n += i - desde;
+        r->posicion = i;
+        if (i < fin && n > 0) {
+            r->posicion = i + 1;  // the space that ends the word
+            break;
+        }
     }
     palabra[n] = 0;
     return n > 0;
 }
 
+enum : int32_t {
+    CIFRAS_EXACTAS = 15,    // digits whose integer a double holds exactly
+    DECIMALES_EXACTOS = 22  // the highest power of ten a double holds exactly
+};
+static const double POTENCIAS[DECIMALES_EXACTOS + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A word of the plain form -ddd or -ddd.ddd with few enough digits: its digits as an integer
+// over a power of ten, both exact, so that the one rounding of the division is strtod's.
+static bool leesencillo(const char* p, double* valor)
+{
+    bool menos = *p == '-';
+    p += menos;
+    uint64_t m = 0;
+    int32_t cifras = 0, decimales = 0;
+    for (; *p >= '0' && *p <= '9'; p++, cifras++) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    if (cifras == 0) return false;
+    if (*p == '.') {
+        for (p++; *p >= '0' && *p <= '9'; p++, decimales++)
+            m = m * 10 + static_cast<uint64_t>(*p - '0');
+        if (decimales == 0) return false;
+    }
+    if (*p != 0 || cifras + decimales > CIFRAS_EXACTAS || decimales > DECIMALES_EXACTOS)
+        return false;
+    double v = static_cast<double>(m) / POTENCIAS[decimales];
+    *valor = menos ? -v : v;
+    return true;
+}
+
 static bool leenumero(const char* palabra, double* valor)
 {
+    if (leesencillo(palabra, valor)) return true;
     char* fin;
     *valor = std::strtod(palabra, &fin);
     return fin != palabra && !*fin;
