@@ -9,6 +9,10 @@
 #include "tools/escena/escena.h"
 #include "tools/escena/sitio.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 static const int32_t GRIS_FUERA = 246;      // plan grey of the outside, as in the district
 static const int32_t GRIS_BAJO = 112;       // plan grey of the lowest surface
 static const int32_t GRIS_ALTO = 232;       // plan grey of the highest surface
@@ -183,16 +187,43 @@ static void pintaplanositio()
     }
 }
 
+// The lowest height of the cells [y0, y1) x [x0, x1) of entorno, NaN left out, HUGE_VALF if
+// none; four lanes at a time, where minps is fmin but for the sign of a zero it keeps.
+static float menorrapido(int32_t y0, int32_t y1, int32_t x0, int32_t x1)
+{
+    float menor = HUGE_VALF;
+#ifdef __SSE2__
+    const int32_t CARRILES = 4;
+    __m128 menores = _mm_set1_ps(HUGE_VALF);
+    for (int32_t y = y0; y < y1; y++) {
+        int32_t x = x0;
+        for (; x + CARRILES <= x1; x += CARRILES)
+            menores = _mm_min_ps(_mm_loadu_ps(&entorno[y][x]), menores);
+        for (; x < x1; x++)
+            if (!std::isnan(entorno[y][x])) menor = std::fmin(menor, entorno[y][x]);
+    }
+    float carril[CARRILES];
+    _mm_storeu_ps(carril, menores);
+    for (float c : carril) menor = std::fmin(menor, c);
+#else
+    for (int32_t y = y0; y < y1; y++)
+        for (int32_t x = x0; x < x1; x++)
+            if (!std::isnan(entorno[y][x])) menor = std::fmin(menor, entorno[y][x]);
+#endif
+    return menor;
+}
+
 // Heights from the lowest surface up, so that a site high above the sea keeps its precision;
 // cells without data sit at the lowest level and cast no shade.
 void asientaentorno(const Marco* m)
 {
     int32_t y0 = MARGEN_MAXIMO - m->margen, y1 = MARGEN_MAXIMO + ALTO + m->margen;
     int32_t x0 = MARGEN_MAXIMO - m->margen, x1 = MARGEN_MAXIMO + ANCHO + m->margen;
-    float menor = HUGE_VALF;
-    for (int32_t y = y0; y < y1; y++)
-        for (int32_t x = x0; x < x1; x++)
-            if (!std::isnan(entorno[y][x])) menor = std::fmin(menor, entorno[y][x]);
+    float menor = menorrapido(y0, y1, x0, x1);
+    if (menor == 0)  // which zero, when both are there, is the last one's: walk it as fmin does
+        for (int32_t y = y0; y < y1; y++)
+            for (int32_t x = x0; x < x1; x++)
+                if (!std::isnan(entorno[y][x])) menor = std::fmin(menor, entorno[y][x]);
     for (int32_t y = y0; y < y1; y++)
         for (int32_t x = x0; x < x1; x++)
             entorno[y][x] = std::isnan(entorno[y][x]) ? 0.0f : entorno[y][x] - menor;

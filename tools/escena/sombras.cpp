@@ -107,7 +107,27 @@ struct Extremos {
 static void mideextremos(const float* c, int32_t n, Extremos* e)
 {
     float menor = e->menor, mayor = e->mayor;
-    for (int32_t i = 0; i < n; i++) {
+    int32_t i = 0;
+#ifdef __SSE2__
+    // Four lanes at a time: minps and maxps are these comparisons, a NaN cell leaving the lane as
+    // it is; the lanes then folded in the same way. Ties of a zero may keep either sign, which
+    // neither the relief nor the margin's rise can show.
+    const int32_t CARRILES = 4;
+    __m128 menores = _mm_set1_ps(menor), mayores = _mm_set1_ps(mayor);
+    for (; i + CARRILES <= n; i += CARRILES) {
+        __m128 v = _mm_loadu_ps(c + i);
+        menores = _mm_min_ps(v, menores);
+        mayores = _mm_max_ps(v, mayores);
+    }
+    float lm[CARRILES], lx[CARRILES];
+    _mm_storeu_ps(lm, menores);
+    _mm_storeu_ps(lx, mayores);
+    for (int32_t k = 0; k < CARRILES; k++) {
+        menor = lm[k] <= menor ? lm[k] : menor;
+        mayor = lx[k] >= mayor ? lx[k] : mayor;
+    }
+#endif
+    for (; i < n; i++) {
         menor = c[i] <= menor ? c[i] : menor;
         mayor = c[i] >= mayor ? c[i] : mayor;
     }
