@@ -372,39 +372,81 @@ struct Tramo {
 
 static Tramo tramos[FASES][PASOS_MAXIMOS];
 
-__attribute__((always_inline)) static inline void preparatramos(const Barrido* b, int32_t fase,
-                                                                int32_t linea0, int32_t lineas)
+#ifdef OMBRA_X86_64
+ABRE_VECTORES_ANCHOS
+static const int32_t PASOS_VECTOR = 8;  // steps whose offsets one vector of doubles works out
+
+// The sideways offsets and crossings of trazafase for the steps [j, j + PASOS_VECTOR), in the
+// same operations on doubles, eight at a time: the cell of the line, of abajo and of arriba, and
+// the share of entrada.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static void
+trazaocho(double corrimiento, double p, int32_t j, int32_t* d, int32_t* abajo, int32_t* arriba,
+          float* e)
 {
-    int32_t valido0 = MARGEN_MAXIMO - margenentorno;
-    int32_t valido1 = MARGEN_MAXIMO + b->anchura + margenentorno;
-    for (int32_t j = 0; j < b->pasos; j++) {
-        Tramo* t = &tramos[fase][j];
-        int32_t fila = b->inicio + b->sentido * j;
-        int32_t corre = linea0 + desvio[fase][j];
-        t->v0 = std::clamp(valido0 - corre, 0, lineas);
-        t->v1 = std::clamp(valido1 - corre, t->v0, lineas);
-        t->m0 = std::clamp(MARGEN_MAXIMO - corre, t->v0, t->v1);
-        t->m1 = std::clamp(MARGEN_MAXIMO + b->anchura - corre, t->m0, t->v1);
-        t->celda = static_cast<ptrdiff_t>(fila) * b->columnas + corre;
-        t->pixel =
-            static_cast<ptrdiff_t>(fila - MARGEN_MAXIMO) * b->anchura + corre - MARGEN_MAXIMO;
-        t->abajo = celdaabajo[fase][j];
-        t->arriba = celdaarriba[fase][j];
-        t->entrada = b->caida * entrada[fase][j];
-        t->marca = j >= b->arriba && decide[j] == fase;
-    }
+    const __m512d medio = _mm512_set1_pd(0.5), pv = _mm512_set1_pd(p);
+    const __m512d jv = _mm512_cvtepi32_pd(
+        _mm256_add_epi32(_mm256_set1_epi32(j), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    // The product rounded on its own, as trazafase's is: a multiply given its rounding is not
+    // fused with the add that follows.
+    const __m512d producto =
+        _mm512_mul_round_pd(pv, jv, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512d centro = _mm512_add_pd(_mm512_set1_pd(corrimiento), producto);
+    const int suelo = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512d propia = _mm512_roundscale_pd(_mm512_add_pd(centro, medio), suelo);
+    const __m512d ab = _mm512_roundscale_pd(
+        _mm512_add_pd(_mm512_add_pd(centro, _mm512_set1_pd(p / 2)), medio), suelo);
+    const __m512d ar = _mm512_roundscale_pd(
+        _mm512_add_pd(_mm512_sub_pd(centro, _mm512_set1_pd(p / 2)), medio), suelo);
+    const __m512d linde = _mm512_add_pd(_mm512_min_pd(ab, ar), medio);
+    const __m256 cuota = _mm512_cvtpd_ps(_mm512_div_pd(_mm512_sub_pd(linde, centro), pv));
+    const __mmask8 igual = _mm512_cmp_pd_mask(ab, ar, _CMP_EQ_OQ);
+    _mm256_storeu_ps(e, _mm256_mask_blend_ps(igual, cuota, _mm256_set1_ps(0.5f)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm512_cvttpd_epi32(propia));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(abajo), _mm512_cvttpd_epi32(ab));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(arriba), _mm512_cvttpd_epi32(ar));
 }
 
-#ifdef OMBRA_X86_64
-// The lines of a phase and their steps for the wide sweep, on the processors that have it,
-// where a floor is one instruction (the same floor).
-__attribute__((target("sse4.1"))) static int32_t trazatramos(const Barrido* b, int32_t fase,
-                                                             int32_t* lineas)
+// The lines of a phase and their steps for the wide sweep, on the processors that have it:
+// trazafase's offsets and crossings, eight steps at a time, straight into each step's Tramo.
+__attribute__((target("avx512f,avx512dq,avx512vl"))) static int32_t
+trazatramos(const Barrido* b, int32_t fase, int32_t* lineas)
 {
-    int32_t linea0 = trazafase(b, fase, lineas);
-    preparatramos(b, fase, linea0, *lineas);
+    double corrimiento = static_cast<double>(fase) / FASES;
+    double p = b->pendiente;
+    alignas(32) int32_t d[PASOS_VECTOR], abajo[PASOS_VECTOR], arriba[PASOS_VECTOR];
+    alignas(32) float e[PASOS_VECTOR];
+    trazaocho(corrimiento, p, b->arriba, d, abajo, arriba, e);
+    int32_t primero = d[0];
+    trazaocho(corrimiento, p, b->pasos - 1, d, abajo, arriba, e);
+    int32_t ultimo = d[0];
+    int32_t menor = std::min(primero, ultimo), mayor = std::max(primero, ultimo);
+    *lineas = b->anchura + mayor - menor;
+    int32_t linea0 = MARGEN_MAXIMO - mayor, n = *lineas;
+    int32_t valido0 = MARGEN_MAXIMO - margenentorno;
+    int32_t valido1 = MARGEN_MAXIMO + b->anchura + margenentorno;
+    for (int32_t j0 = 0; j0 < b->pasos; j0 += PASOS_VECTOR) {
+        trazaocho(corrimiento, p, j0, d, abajo, arriba, e);
+        for (int32_t k = 0; k < std::min(PASOS_VECTOR, b->pasos - j0); k++) {
+            int32_t j = j0 + k;
+            Tramo* t = &tramos[fase][j];
+            int32_t fila = b->inicio + b->sentido * j;
+            int32_t corre = linea0 + d[k];
+            t->v0 = std::clamp(valido0 - corre, 0, n);
+            t->v1 = std::clamp(valido1 - corre, t->v0, n);
+            t->m0 = std::clamp(MARGEN_MAXIMO - corre, t->v0, t->v1);
+            t->m1 = std::clamp(MARGEN_MAXIMO + b->anchura - corre, t->m0, t->v1);
+            t->celda = static_cast<ptrdiff_t>(fila) * b->columnas + corre;
+            t->pixel =
+                static_cast<ptrdiff_t>(fila - MARGEN_MAXIMO) * b->anchura + corre - MARGEN_MAXIMO;
+            t->abajo = abajo[k] - d[k];
+            t->arriba = arriba[k] - d[k];
+            t->entrada = b->caida * e[k];
+            t->marca = j >= b->arriba && decide[j] == fase;
+        }
+    }
     return linea0;
 }
+CIERRA_VECTORES_ANCHOS
 #endif
 
 static const int32_t BLOQUES_MAXIMOS = LINEAS_MAXIMAS / LINEAS_BLOQUE + 1;
