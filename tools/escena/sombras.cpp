@@ -311,7 +311,8 @@ static void pasolineas(const Barrido* b, int32_t j, int32_t fase, int32_t linea0
 }
 
 #ifdef __SSE2__
-static const int32_t TESELA = 16;  // side of the tiles of the shade transposed back
+static const int32_t TESELA = 16;       // side of the tiles of the shade transposed back
+static const int32_t LINEA_CACHE = 64;  // bytes of a cache line
 // A tile's rows taken in the order of their numbers' bits reversed: four rounds that pair
 // vector i with vector i + 8, by bytes, pairs, fours and eights, then leave it transposed.
 static const int32_t invertida[TESELA] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
@@ -350,9 +351,13 @@ static void destraspone(uint8_t sombra[ALTO][ANCHO])
 #ifdef __SSE2__
     static_assert(ANCHO % TESELA == 0, "tiles cover the model's rows");
     hecho = ALTO - ALTO % TESELA;
-    for (int32_t y = 0; y < hecho; y += TESELA)
+    // Tiles taken in columns of LINEA_CACHE / TESELA, so that each line read from the
+    // transposed shade is used whole while it is still in the nearest cache.
+    const int32_t ALTO_FRANJA = TESELA * (LINEA_CACHE / TESELA);
+    for (int32_t y0 = 0; y0 < hecho; y0 += ALTO_FRANJA)
         for (int32_t x = 0; x < ANCHO; x += TESELA)
-            traspontesela(&sombratraspuesta[x][y], ALTO, &sombra[y][x], ANCHO);
+            for (int32_t y = y0; y < std::min(y0 + ALTO_FRANJA, hecho); y += TESELA)
+                traspontesela(&sombratraspuesta[x][y], ALTO, &sombra[y][x], ANCHO);
 #endif
     for (int32_t y = hecho; y < ALTO; y++)
         for (int32_t x = 0; x < ANCHO; x++) sombra[y][x] = sombratraspuesta[x][y];
