@@ -2,6 +2,8 @@
 // formulas (good to about 0.01 degree), the apparent sun at an instant, the samples of a clock
 // hour and the daylight hours of each day.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "tools/escena/escena.h"
 
@@ -167,18 +169,52 @@ Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* luga
     return j;
 }
 
+// The daylight of every day of the last calendar filled, and the year, place and clock it was
+// worked out for: a site's study fills its calendar once for its lowest sun and again for the
+// file, and the second time takes these.
+static Jornada jornadas[MESES][DIAS];
+struct Calendario {
+    bool hecho;
+    int32_t anio;
+    double latitud, longitud, zona;
+    std::string zonahoraria, tz;  // the zone asked for (none: empty) and the clock's TZ
+};
+static Calendario calendario;
+
+static std::string textode(const char* s) { return s ? s : ""; }
+
+static bool mismocalendario(const Opciones* op)
+{
+    const Calendario& c = calendario;
+    const Lugar& l = op->lugar;
+    return c.hecho && c.anio == op->anio && c.latitud == l.latitud && c.longitud == l.longitud &&
+           c.zona == l.zona && (l.zonahoraria != nullptr) == !c.zonahoraria.empty() &&
+           c.zonahoraria == textode(l.zonahoraria) && c.tz == textode(std::getenv("TZ"));
+}
+
 void llenacalendario(const Opciones* op)
 {
+    bool conocido = mismocalendario(op);
     for (int32_t m = 0; m < MESES; m++) {
         mescuadros[m] = 0;
         for (int32_t d = 0; d < DIAS; d++) {
             bool existe = d < diasmes[m];
             Jornada j = {0, 0};
-            if (existe) j = calculajornada(op->anio, m + 1, d + 1, &op->lugar);
+            if (existe)
+                j = conocido ? jornadas[m][d] : calculajornada(op->anio, m + 1, d + 1, &op->lugar);
+            jornadas[m][d] = j;
             diaorto[m][d] = j.primera;
             dialuz[m][d] = j.horas;
             diacuadros[m][d] = existe && op->meses[m] && op->dias[d] ? j.horas : 0;
             mescuadros[m] += diacuadros[m][d];
         }
     }
+    const Lugar& l = op->lugar;
+    calendario = {true,
+                  op->anio,
+                  l.latitud,
+                  l.longitud,
+                  l.zona,
+                  textode(l.zonahoraria),
+                  textode(std::getenv("TZ"))};
 }
