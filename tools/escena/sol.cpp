@@ -169,9 +169,10 @@ Jornada calculajornada(int32_t anio, int32_t mes, int32_t dia, const Lugar* luga
     return j;
 }
 
-// The daylight of every day of the last calendar filled, and the year, place and clock it was
-// worked out for: a site's study fills its calendar once for its lowest sun and again for the
-// file, and the second time takes these.
+// The daylight of every day of the last calendar worked out, and the year, place and clock it
+// was worked out for: a site's study fills its calendar once for its lowest sun and again for
+// the file, and the second time takes these. A calendar serves only the fill after it, so that
+// each study works out its own.
 static Jornada jornadas[MESES][DIAS];
 struct Calendario {
     bool hecho;
@@ -210,7 +211,7 @@ void llenacalendario(const Opciones* op)
         }
     }
     const Lugar& l = op->lugar;
-    calendario = {true,
+    calendario = {!conocido,
                   op->anio,
                   l.latitud,
                   l.longitud,
