@@ -131,10 +131,12 @@ bool rayosombra(const Rayo* r, int32_t x, int32_t y)
         int32_t gu = u + menor, gv = v + menor;  // in the whole field, where blocks are counted
         uint32_t gx = static_cast<uint32_t>(r->porfilas ? gv : gu);
         uint32_t gy = static_cast<uint32_t>(r->porfilas ? gu : gv);
-        if (cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo) {
-            n = salebloque(r, n, gu, gv, LADO_GRUESO);
-        } else if (cimasmedias[gy / LADO_MEDIO][gx / LADO_MEDIO] <= rayo) {
-            n = salebloque(r, n, gu, gv, LADO_MEDIO);
+        // The middle block first: a block holds the blocks inside it, so its top is no lower
+        // than theirs, and a ray under it is under the large one too. Most steps end below it.
+        if (cimasmedias[gy / LADO_MEDIO][gx / LADO_MEDIO] <= rayo) {
+            bool grande = cimasgruesas[gy / LADO_GRUESO][gx / LADO_GRUESO] <= rayo;
+            n = grande ? salebloque(r, n, gu, gv, LADO_GRUESO)
+                       : salebloque(r, n, gu, gv, LADO_MEDIO);
         } else if (cimasfinas[gy / LADO_FINO][gx / LADO_FINO] <= rayo) {
             n = salebloque(r, n, gu, gv, LADO_FINO);
         } else {
