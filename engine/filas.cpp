@@ -282,15 +282,22 @@ static void preparacambios(int32_t umbral, FilaDia* f)
     f->umbralcambios = umbral;
 }
 
-// Each lane's sum with the lanes before it within the vector: log steps of shifts by whole
-// lanes with zeros coming in.
-__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) __m512i
-prefijosuma64(__m512i v)
+// Each lane's sum with the lanes before it over the sixteen lanes of a and b taken as one run of
+// lanes (a first): log steps of shifts by whole lanes, b taking the lanes of a that its shift
+// brings in, then a's sums added to b's eight-lane sums, which needs no shift.
+__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) void
+prefijosuma16(__m512i* a, __m512i* b)
 {
     const __m512i z = _mm512_setzero_si512();
-    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 7));
-    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 6));
-    return _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 4));
+    __m512i x = *a, y = *b;
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 7));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 7));
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 6));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 6));
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 4));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 4));
+    *a = x;
+    *b = _mm512_add_epi64(y, x);
 }
 
 // The runs' edges of the filas rows from r on, as marcabanda gives them.
@@ -329,6 +336,9 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
     }
     const __m512i pares =
         _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    // The light sums, the low 16 bits of each lane of l0 then of l1.
+    const __m512i cuartos = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60,
+                                             56, 52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4, 0);
     const __m512i impares =
         _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
     const __m512i ultimo = _mm512_set1_epi64(7);
@@ -348,25 +358,19 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
         _mm512_storeu_si512(&cambioluz[x + 8], z);
         // The block's own sums are found before what the row brings to it is added, so that
         // from one block to the next the row's sum waits on one addition only.
-        c0 = prefijosuma64(c0);
-        c1 = prefijosuma64(c1);
-        l0 = prefijosuma64(l0);
-        l1 = prefijosuma64(l1);
-        const __m512i t0 = _mm512_permutexvar_epi64(ultimo, c0);
-        const __m512i t1 = _mm512_permutexvar_epi64(ultimo, c1);
-        const __m512i u0 = _mm512_permutexvar_epi64(ultimo, l0);
-        const __m512i u1 = _mm512_permutexvar_epi64(ultimo, l1);
+        prefijosuma16(&c0, &c1);
+        prefijosuma16(&l0, &l1);
+        const __m512i t = _mm512_permutexvar_epi64(ultimo, c1);
+        const __m512i u = _mm512_permutexvar_epi64(ultimo, l1);
         c0 = _mm512_add_epi64(c0, arrastre);
-        c1 = _mm512_add_epi64(c1, _mm512_add_epi64(arrastre, t0));
-        arrastre = _mm512_add_epi64(arrastre, _mm512_add_epi64(t0, t1));
+        c1 = _mm512_add_epi64(c1, arrastre);
+        arrastre = _mm512_add_epi64(arrastre, t);
         l0 = _mm512_add_epi64(l0, arrastreluz);
-        l1 = _mm512_add_epi64(l1, _mm512_add_epi64(arrastreluz, u0));
-        arrastreluz = _mm512_add_epi64(arrastreluz, _mm512_add_epi64(u0, u1));
+        l1 = _mm512_add_epi64(l1, arrastreluz);
+        arrastreluz = _mm512_add_epi64(arrastreluz, u);
         const __m512i sombra = _mm512_permutex2var_epi32(c0, pares, c1);
-        const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
-        const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x]), _mm512_cvtepi64_epi16(l0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x + 8]), _mm512_cvtepi64_epi16(l1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->luz[x]),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(l0, cuartos, l1)));
         __m512i horas = z;
         for (int32_t j = 0; j < dia->dias; j++)
             horas = _mm512_or_si512(
@@ -374,6 +378,8 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
                 _mm512_sllv_epi32(
                     _mm512_and_si512(_mm512_srlv_epi32(sombra, bajada[j]), propios[j]), subida[j]));
         _mm512_storeu_si512(&f->sombra[x], horas);
+        const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
+        const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
         // The first frame with light is the lowest bit of the light mask.
         const __m512i primera = _mm512_and_si512(vistos, _mm512_sub_epi32(z, vistos));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->vista[x]),
