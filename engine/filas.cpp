@@ -320,19 +320,25 @@ marcabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int
 // and light, summed along the rows, give every pixel's shade, light and white frame masks and
 // its light sum; the shade hours, vista and blanca follow from the masks as the expanding
 // combiners give them. The row's changes are left zeroed for the next band.
+// DIAS is the piece's number of days where it is one of the few that pieces mostly have, so that
+// each day's constants stay in registers; 0 for any number.
+template <int32_t DIAS>
 __attribute__((target("avx512f,avx512bw"))) static void
 combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
 {
     uint64_t* cambio = f->cambio + fila * ANCHO_MODELO;
     uint64_t* cambioluz = f->cambioluz + fila * ANCHO_MODELO;
-    // Each day's frames of the piece-wide masks, moved to their hours (hour 0 has no bit).
-    __m512i bajada[CUADROS_PIEZA], subida[CUADROS_PIEZA], propios[CUADROS_PIEZA];
-    for (int32_t j = 0; j < dia->dias; j++) {
+    // Each day's frames of the piece-wide mask and how far they turn to reach their hours (hour 0
+    // has no bit). No bit turns past hour 31, so a rotation moves them as a shift would.
+    const int32_t dias = DIAS > 0 ? DIAS : dia->dias;
+    __m512i propios[CUADROS_PIEZA], giro[CUADROS_PIEZA];
+    for (int32_t j = 0; j < dias; j++) {
         const int32_t n = dia->desde[j + 1] - dia->desde[j];
         const int32_t hora = dia->hora[j];
-        bajada[j] = _mm512_set1_epi32(dia->desde[j] + (hora == 0 ? 1 : 0));
-        propios[j] = _mm512_set1_epi32(int32_t(uint32_t((uint64_t(1) << n) - 1) >> (hora == 0)));
-        subida[j] = _mm512_set1_epi32(hora == 0 ? 0 : hora - 1);
+        const int32_t primero = dia->desde[j] + (hora == 0 ? 1 : 0);
+        const uint64_t bits = ((uint64_t(1) << n) - 1) >> (hora == 0);
+        propios[j] = _mm512_set1_epi32(int32_t(uint32_t(bits << primero)));
+        giro[j] = _mm512_set1_epi32(((hora == 0 ? 0 : hora - 1) - primero) & 31);
     }
     const __m512i pares =
         _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
@@ -372,11 +378,9 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->luz[x]),
                             _mm512_castsi512_si256(_mm512_permutex2var_epi16(l0, cuartos, l1)));
         __m512i horas = z;
-        for (int32_t j = 0; j < dia->dias; j++)
+        for (int32_t j = 0; j < dias; j++)
             horas = _mm512_or_si512(
-                horas,
-                _mm512_sllv_epi32(
-                    _mm512_and_si512(_mm512_srlv_epi32(sombra, bajada[j]), propios[j]), subida[j]));
+                horas, _mm512_rolv_epi32(_mm512_and_si512(sombra, propios[j]), giro[j]));
         _mm512_storeu_si512(&f->sombra[x], horas);
         const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
         const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
@@ -486,7 +490,12 @@ bool marcabanda(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int32
 void combinabanda(const Dia* dia, int32_t j, FilaDia* f)
 {
 #ifdef OMBRA_X86_64
-    combinabordesavx512(dia, j, f);
+    switch (dia->dias) {
+    case 1: combinabordesavx512<1>(dia, j, f); break;
+    case 2: combinabordesavx512<2>(dia, j, f); break;
+    case 3: combinabordesavx512<3>(dia, j, f); break;
+    default: combinabordesavx512<0>(dia, j, f); break;
+    }
 #endif
 }
 
