@@ -241,44 +241,52 @@ ABRE_VECTORES_ANCHOS
 static inline __attribute__((always_inline)) void
 marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t largo, FilaDia* f)
 {
-    const Tira* tiras = dia->tiras.data();
-    const uint64_t* valor = f->cambiovalor;
+    const Tira* t = dia->tiras.data() + *cursor;
+    const uint64_t* valor = f->cambiovalor[k];
+    const uint64_t* valorluz = f->cambiovalorluz[k];
+    uint64_t* cambio = f->cambio;
+    uint64_t* cambioluz = f->cambioluz;
     uint64_t antes = 0, luzantes = 0;
-    int32_t c = *cursor, i = 0, siguiente = c;
-    // A few runs a step, those past the row's last one adding nothing: the step's end is the
-    // only branch, and most frames' bands end within their first step, so it seldom misses.
-    bool listo = false;
-    do {
-        for (int32_t j = 0; j < TIRAS_PASO; j++) {
-            const Tira t = tiras[c + j];
-            const int32_t fint = fintira(t) - a;
-            const uint8_t v = valortira(t);
-            const uint64_t m = listo ? antes : valor[v] << k;
-            const uint64_t l = listo ? luzantes : (valor[v + 256] << k | v);
-            f->cambio[i] += m - antes;
-            f->cambioluz[i] += l - luzantes;
-            antes = m;
-            luzantes = l;
-            const bool ultima = !listo && fint >= largo;
-            siguiente = ultima ? c + j + (fint == largo) : siguiente;
-            i = listo || ultima ? i : fint;
-            listo = listo || ultima;
+    int64_t i = 0;
+    // The band's last run is the only branch that goes the other way, once a frame. Two runs a
+    // turn, each taking away what the one before gave, so that no value is copied for the next.
+    for (;; t += 2) {
+        const int64_t fin0 = int64_t(fintira(t[0])) - a;
+        const uint64_t m0 = valor[valortira(t[0])], l0 = valorluz[valortira(t[0])];
+        antes -= m0;
+        luzantes -= l0;
+        cambio[i] -= antes;
+        cambioluz[i] -= luzantes;
+        if (fin0 >= largo) {
+            *cursor = int32_t(t - dia->tiras.data()) + (fin0 == largo);
+            return;
         }
-        c += TIRAS_PASO;
-    } while (!listo);
-    *cursor = siguiente;
+        const int64_t fin1 = int64_t(fintira(t[1])) - a;
+        const uint64_t m1 = valor[valortira(t[1])], l1 = valorluz[valortira(t[1])];
+        const uint64_t cambio1 = m0 - m1, luz1 = l0 - l1;
+        cambio[fin0] -= cambio1;
+        cambioluz[fin0] -= luz1;
+        if (fin1 >= largo) {
+            *cursor = int32_t(t + 1 - dia->tiras.data()) + (fin1 == largo);
+            return;
+        }
+        antes = m1;
+        luzantes = l1;
+        i = fin1;
+    }
 }
 
-// The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,
-// above 255 everything.
+// The changes each value brings every frame for a threshold; a threshold below 0 puts nothing in
+// shade, above 255 everything.
 static void preparacambios(int32_t umbral, FilaDia* f)
 {
     const int32_t u = umbral > LUZ_FONDO ? LUZ_FONDO : umbral;
     const uint64_t alto = uint64_t(1) << 32;
-    for (int32_t v = 0; v <= LUZ_FONDO; v++) {
-        f->cambiovalor[v] = (v <= u ? 1u : 0u) | (v != 0 ? alto : 0);
-        f->cambiovalor[v + 256] = v == LUZ_FONDO ? alto : 0;
-    }
+    for (int32_t k = 0; k < CUADROS_PIEZA; k++)
+        for (int32_t v = 0; v <= LUZ_FONDO; v++) {
+            f->cambiovalor[k][v] = ((v <= u ? 1u : 0u) | (v != 0 ? alto : 0)) << k;
+            f->cambiovalorluz[k][v] = (v == LUZ_FONDO ? alto : 0) << k | uint64_t(v);
+        }
     f->umbralcambios = umbral;
 }
 

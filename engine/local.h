@@ -106,9 +106,11 @@ struct FilaDia {
     uint64_t cambio[FILAS_BORDES * ANCHO_MODELO];
     uint64_t cambioluz[FILAS_BORDES * ANCHO_MODELO];
     uint64_t arrastre[2];  // the running sums of cambio and cambioluz at the last row's end
-    // The bits a run of value v gives frame 0: shade bit 0 and light bit 32 in cambiovalor[v],
-    // white bit 32 in cambiovalor[v + 256]; made for the threshold umbralcambios.
-    uint64_t cambiovalor[2 * 256];
+    // What a run of value v gives frame k: its shade bit k and light bit 32 + k in
+    // cambiovalor[k][v], its white bit 32 + k and v in cambiovalorluz[k][v]; made for the
+    // threshold umbralcambios. A table for every frame saves each run its shifts.
+    uint64_t cambiovalor[CUADROS_PIEZA][256];
+    uint64_t cambiovalorluz[CUADROS_PIEZA][256];
     int64_t umbralcambios = INT64_MIN;  // no threshold yet
     bool cambioslimpios = false;        // the change tables have been zeroed once
 };
