@@ -4,7 +4,9 @@
 #include "engine/local.h"
 #include "engine/vectores.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 #endif
@@ -234,6 +236,14 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 
 #ifdef OMBRA_X86_64
 ABRE_VECTORES_ANCHOS
+// What a run of value v gives frame k: its shade bit k and light bit 32 + k in cambiovalor[k][v],
+// its white bit 32 + k and v in cambiovalorluz[k][v], for the threshold umbralcambios. A table
+// for every frame saves each run its shifts.
+static uint64_t cambiovalor[CUADROS_PIEZA][256];
+static uint64_t cambiovalorluz[CUADROS_PIEZA][256];
+static std::atomic<int64_t> umbralcambios{INT64_MIN};  // none yet
+static std::mutex cerrojocambios;                      // while one thread makes them
+
 // Frame k's runs along the largo pixels from scan index a on as changes at their starts: what its
 // shade, light and white bits and its light add to the row from there, less what the run before
 // added. Runs of one frame never overlap and the frames' bits are apart, so the running sum along
@@ -242,8 +252,8 @@ static inline __attribute__((always_inline)) void
 marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t largo, FilaDia* f)
 {
     const Tira* t = dia->tiras.data() + *cursor;
-    const uint64_t* valor = f->cambiovalor[k];
-    const uint64_t* valorluz = f->cambiovalorluz[k];
+    const uint64_t* valor = cambiovalor[k];
+    const uint64_t* valorluz = cambiovalorluz[k];
     uint64_t* cambio = f->cambio;
     uint64_t* cambioluz = f->cambioluz;
     uint64_t antes = 0, luzantes = 0;
@@ -276,18 +286,22 @@ marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t larg
     }
 }
 
-// The changes each value brings every frame for a threshold; a threshold below 0 puts nothing in
-// shade, above 255 everything.
-static void preparacambios(int32_t umbral, FilaDia* f)
+// The changes each value brings every frame for the threshold umbral, made once for every thread:
+// the threads of a decode share its threshold, and decodes never overlap, as they fill the one
+// hour map. A threshold below 0 puts nothing in shade, above 255 everything.
+static void preparacambios(int32_t umbral)
 {
+    if (umbralcambios.load(std::memory_order_acquire) == umbral) return;
+    std::lock_guard<std::mutex> cerrojo(cerrojocambios);
+    if (umbralcambios.load(std::memory_order_relaxed) == umbral) return;
     const int32_t u = umbral > LUZ_FONDO ? LUZ_FONDO : umbral;
     const uint64_t alto = uint64_t(1) << 32;
     for (int32_t k = 0; k < CUADROS_PIEZA; k++)
         for (int32_t v = 0; v <= LUZ_FONDO; v++) {
-            f->cambiovalor[k][v] = ((v <= u ? 1u : 0u) | (v != 0 ? alto : 0)) << k;
-            f->cambiovalorluz[k][v] = (v == LUZ_FONDO ? alto : 0) << k | uint64_t(v);
+            cambiovalor[k][v] = ((v <= u ? 1u : 0u) | (v != 0 ? alto : 0)) << k;
+            cambiovalorluz[k][v] = (v == LUZ_FONDO ? alto : 0) << k | uint64_t(v);
         }
-    f->umbralcambios = umbral;
+    umbralcambios.store(umbral, std::memory_order_release);
 }
 
 // Each lane's sum with the lanes before it over the sixteen lanes of a and b taken as one run of
@@ -318,7 +332,7 @@ marcabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int
         std::memset(f->cambioluz, 0, sizeof f->cambioluz);
         f->cambioslimpios = true;
     }
-    if (f->umbralcambios != umbral) preparacambios(umbral, f);
+    preparacambios(umbral);
     const int32_t a = r * ANCHO_MODELO, largo = filas * ANCHO_MODELO;
     for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], a, largo, f);
     f->arrastre[0] = f->arrastre[1] = 0;

@@ -106,13 +106,7 @@ struct FilaDia {
     uint64_t cambio[FILAS_BORDES * ANCHO_MODELO];
     uint64_t cambioluz[FILAS_BORDES * ANCHO_MODELO];
     uint64_t arrastre[2];  // the running sums of cambio and cambioluz at the last row's end
-    // What a run of value v gives frame k: its shade bit k and light bit 32 + k in
-    // cambiovalor[k][v], its white bit 32 + k and v in cambiovalorluz[k][v]; made for the
-    // threshold umbralcambios. A table for every frame saves each run its shifts.
-    uint64_t cambiovalor[CUADROS_PIEZA][256];
-    uint64_t cambiovalorluz[CUADROS_PIEZA][256];
-    int64_t umbralcambios = INT64_MIN;  // no threshold yet
-    bool cambioslimpios = false;        // the change tables have been zeroed once
+    bool cambioslimpios = false;  // the change tables have been zeroed once
 };
 
 // The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
