@@ -105,7 +105,7 @@ struct FilaDia {
     // Up to FILAS_BORDES consecutive rows, one after the other; all zero between bands.
     uint64_t cambio[FILAS_BORDES * ANCHO_MODELO];
     uint64_t cambioluz[FILAS_BORDES * ANCHO_MODELO];
-    uint64_t arrastre[2];  // the running sums of cambio and cambioluz at the last row's end
+    uint64_t arrastre[2];         // the running sums of cambio and cambioluz at the last row's end
     bool cambioslimpios = false;  // the change tables have been zeroed once
 };
 
