@@ -259,10 +259,13 @@ marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t larg
     uint64_t antes = 0, luzantes = 0;
     int64_t i = 0;
     // The band's last run is the only branch that goes the other way, once a frame. Two runs a
-    // turn, each taking away what the one before gave, so that no value is copied for the next.
+    // turn, each taking away what the one before gave, so that no value is copied for the next;
+    // a run's value is read as its own byte (the low one, on this processor), so that its word
+    // is not copied to take both parts.
     for (;; t += 2) {
         const int64_t fin0 = int64_t(fintira(t[0])) - a;
-        const uint64_t m0 = valor[valortira(t[0])], l0 = valorluz[valortira(t[0])];
+        const uint8_t v0 = *reinterpret_cast<const uint8_t*>(t);
+        const uint64_t m0 = valor[v0], l0 = valorluz[v0];
         antes -= m0;
         luzantes -= l0;
         cambio[i] -= antes;
@@ -272,7 +275,8 @@ marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t larg
             return;
         }
         const int64_t fin1 = int64_t(fintira(t[1])) - a;
-        const uint64_t m1 = valor[valortira(t[1])], l1 = valorluz[valortira(t[1])];
+        const uint8_t v1 = *reinterpret_cast<const uint8_t*>(t + 1);
+        const uint64_t m1 = valor[v1], l1 = valorluz[v1];
         const uint64_t cambio1 = m0 - m1, luz1 = l0 - l1;
         cambio[fin0] -= cambio1;
         cambioluz[fin0] -= luz1;
