@@ -206,6 +206,7 @@ struct Pieza {
 struct Reparto {
     int32_t ndias;
     int32_t npiezas;
+    int64_t entradas;  // entries of the frame index
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
     int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
@@ -255,6 +256,7 @@ static void reparte(Reparto* w)
         }
         base += delmes;
     }
+    w->entradas = base;
 }
 
 // What one thread keeps while it decodes: the bytes and runs of a piece and its row tables,
@@ -266,10 +268,10 @@ struct Taller {
 };
 
 static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
-// Each decoding thread holds the runs of its piece, about 2.5 MB on a scene of every day, and
-// the threads end together: eleven keep the viewer's peak memory under 90 MB on such a scene,
-// at a few milliseconds of its load.
-enum : uint32_t { HILOS_DECODIFICA = 11 };
+// Each decoding thread holds the runs of its piece (about 1 MB on a scene of every day, its
+// run list made at its size) and the bytes it reads them from, and the threads end together:
+// fifteen keep the viewer's peak memory under 90 MB on such a scene.
+enum : uint32_t { HILOS_DECODIFICA = 15 };
 static uint16_t claves[PIXELES_MODELO];  // first-light key of every pixel
 
 // A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
@@ -366,11 +368,46 @@ static void tomatrozos(Decodificacion* d, Curso* c, FilaDia* f)
     }
 }
 
+enum : int64_t { BYTES_TIRA = 2 };  // the fewest bytes a run takes: a length byte and the value
+
+// The file offset that the frame index gives frame e, or the end of the file past the index.
+static int64_t desplazamientocuadro(int64_t e, int64_t entradas)
+{
+    uint8_t b[4];
+    if (e >= entradas || leedatos(OFS_DATOS + 4 * e, b, 4) != 4) return dimreg;
+    uint32_t v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+}
+
+// The most runs the piece's days can hold by the bytes the frame index gives them, so that its
+// run list is made once at its size instead of grown along the read, which copies it and leaves
+// up to half of it unused. Only a guess on a broken index (the read grows the list when it
+// must), and never more than its frames can have.
+static size_t tiraspieza(const Reparto* w, const Pieza& p)
+{
+    int64_t bytes = 0;
+    for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++) {
+        const DiaPieza& dia = w->dias[j];
+        const int64_t desde = desplazamientocuadro(dia.entrada, w->entradas);
+        const int64_t hasta = desplazamientocuadro(dia.entrada + dia.cuadros, w->entradas);
+        bytes += std::max<int64_t>(0, std::min<int64_t>(hasta, dimreg) - desde);
+    }
+    const int64_t tiras =
+        std::min<int64_t>(bytes / BYTES_TIRA, int64_t(p.cuadros) * PIXELES_MODELO);
+    return size_t(tiras + TIRAS_PASO);
+}
+
 // The turno-th piece of the order; pieces that run together start on different rows.
 static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_t hilo)
 {
     const Reparto* w = d->w;
     const Pieza& p = w->piezas[w->turno[turno]];
+    const size_t tiras = tiraspieza(w, p);
+    if (t->dia.tiras.size() < tiras) {
+        t->dia.tiras.clear();  // nothing to keep: the list is made at its size, not doubled
+        t->dia.tiras.resize(tiras);
+    }
     t->dia.cuadros = t->dia.dias = 0;
     for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
         leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
