@@ -268,11 +268,7 @@ struct Taller {
 };
 
 static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
-// Each decoding thread holds the runs of its piece (about 1 MB on a scene of every day, its
-// run list made at its size) and the bytes it reads them from, and the threads end together:
-// fifteen keep the viewer's peak memory under 90 MB on such a scene.
-enum : uint32_t { HILOS_DECODIFICA = 15 };
-static uint16_t claves[PIXELES_MODELO];  // first-light key of every pixel
+static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
 
 // A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
 // threads that have finished theirs take rows of the pieces still running, and all end close
@@ -498,6 +494,28 @@ static void decodificaparte(void* datos, uint32_t hilo)
     d->fondo += n;
 }
 
+// Each decoding thread holds the runs of its piece, and the threads end together: the threads
+// of a decode are as many as the budget holds pieces of the scene's largest, by the scene's
+// bytes a frame. A scene of every day has about 1 MB of runs a piece: seventeen threads, and
+// fifteen keep the viewer under 90 MB.
+static uint32_t cuentahilos(const Reparto* w, uint32_t hilos)
+{
+    if (hilos < 2 || w->npiezas < 2) return 1;
+    int32_t cuadros = 0;  // of the largest piece
+    for (int32_t i = 0; i < w->npiezas; i++) cuadros = std::max(cuadros, w->piezas[i].cuadros);
+    const int64_t bytes = std::max<int64_t>(0, dimreg - OFS_DATOS - 4 * w->entradas);
+    const int64_t tiras = cuadros * (bytes / std::max<int64_t>(1, w->entradas)) / BYTES_TIRA;
+    const int64_t caben = PRESUPUESTO_TIRAS / std::max<int64_t>(1, tiras * int64_t(sizeof(Tira)));
+    return uint32_t(std::max<int64_t>(1, std::min<int64_t>({hilos, w->npiezas, caben})));
+}
+
+uint32_t hilosdecodificacion(uint32_t hilos)
+{
+    std::unique_ptr<Reparto> w(new Reparto);
+    reparte(w.get());
+    return cuentahilos(w.get(), hilos);
+}
+
 void decodificacuadros(uint32_t hilos)
 {
     std::unique_ptr<Reparto> w(new Reparto);
@@ -507,9 +525,9 @@ void decodificacuadros(uint32_t hilos)
     std::unique_ptr<Decodificacion> d(new Decodificacion);
     d->w = w.get();
     d->umbral = leecampo(OFS_UMBRAL);
-    d->varios = hilos > 1 && w->npiezas > 1;
+    d->hilos = cuentahilos(w.get(), hilos);
+    d->varios = d->hilos > 1;
     ordenapiezas(w.get(), d->varios);
-    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_DECODIFICA}) : 1;
     d->siguiente = d->hechas = d->banda = d->fondo = 0;
     for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
     ejecutaenhilos(d->hilos, decodificaparte, d.get());
