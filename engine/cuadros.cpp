@@ -443,7 +443,7 @@ static Curso* piezaabierta(Decodificacion* d)
     return mejor;
 }
 
-enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread takes at a time
+enum : int32_t { FILAS_FONDO = 8 };  // rows of the background rule a thread takes at a time
 
 // A pixel is background in the month of its first light, if that light was 255: the rows from
 // y on; returns how many.
