@@ -207,6 +207,7 @@ struct Reparto {
     int32_t ndias;
     int32_t npiezas;
     int64_t entradas;  // entries of the frame index
+    int64_t tirasmax;  // the most runs of a piece
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
     int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
@@ -364,34 +365,47 @@ static void tomatrozos(Decodificacion* d, Curso* c, FilaDia* f)
     }
 }
 
-enum : int64_t { BYTES_TIRA = 2 };  // the fewest bytes a run takes: a length byte and the value
+enum : int64_t {
+    BYTES_TIRA = 2,                                  // the fewest bytes a run takes: length, value
+    ENTRADAS_LEIDAS = MESES * DIAS * CUADROS_PIEZA,  // index entries read at once
+};
+static uint32_t indice[ENTRADAS_LEIDAS];  // the frame index in one read, when it fits
 
 // The file offset that the frame index gives frame e, or the end of the file past the index.
-static int64_t desplazamientocuadro(int64_t e, int64_t entradas)
+static int64_t desplazamientocuadro(int64_t e, const Reparto* w, bool leido)
 {
+    if (e >= w->entradas) return dimreg;
+    if (leido) return indice[e];
     uint8_t b[4];
-    if (e >= entradas || leedatos(OFS_DATOS + 4 * e, b, 4) != 4) return dimreg;
+    if (leedatos(OFS_DATOS + 4 * e, b, 4) != 4) return dimreg;
     uint32_t v;
     std::memcpy(&v, b, sizeof v);
     return v;
 }
 
-// The most runs the piece's days can hold by the bytes the frame index gives them, so that its
-// run list is made once at its size instead of grown along the read, which copies it and leaves
-// up to half of it unused. Only a guess on a broken index (the read grows the list when it
-// must), and never more than its frames can have.
-static size_t tiraspieza(const Reparto* w, const Pieza& p)
+// The most runs a piece's days can hold by the bytes the frame index gives them (never more
+// than its frames can have), the most of any piece: each thread makes its run list once at
+// that size instead of growing it along the read, which copies it and leaves up to half of it
+// unused. Only a guess on a broken index: the read grows the list when it must.
+static void midepiezas(Reparto* w)
 {
-    int64_t bytes = 0;
-    for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++) {
-        const DiaPieza& dia = w->dias[j];
-        const int64_t desde = desplazamientocuadro(dia.entrada, w->entradas);
-        const int64_t hasta = desplazamientocuadro(dia.entrada + dia.cuadros, w->entradas);
-        bytes += std::max<int64_t>(0, std::min<int64_t>(hasta, dimreg) - desde);
+    const int64_t largo = 4 * w->entradas;
+    const bool leido = w->entradas <= ENTRADAS_LEIDAS &&
+                       leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(indice), largo) == largo;
+    w->tirasmax = 0;
+    for (int32_t i = 0; i < w->npiezas; i++) {
+        const Pieza& p = w->piezas[i];
+        int64_t bytes = 0;
+        for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++) {
+            const DiaPieza& dia = w->dias[j];
+            const int64_t desde = desplazamientocuadro(dia.entrada, w, leido);
+            const int64_t hasta = desplazamientocuadro(dia.entrada + dia.cuadros, w, leido);
+            bytes += std::max<int64_t>(0, std::min<int64_t>(hasta, dimreg) - desde);
+        }
+        const int64_t tiras = bytes / BYTES_TIRA;
+        w->tirasmax = std::max<int64_t>(
+            w->tirasmax, std::min<int64_t>(tiras, int64_t(p.cuadros) * PIXELES_MODELO));
     }
-    const int64_t tiras =
-        std::min<int64_t>(bytes / BYTES_TIRA, int64_t(p.cuadros) * PIXELES_MODELO);
-    return size_t(tiras + TIRAS_PASO);
 }
 
 // The turno-th piece of the order; pieces that run together start on different rows.
@@ -399,7 +413,7 @@ static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_
 {
     const Reparto* w = d->w;
     const Pieza& p = w->piezas[w->turno[turno]];
-    const size_t tiras = tiraspieza(w, p);
+    const size_t tiras = size_t(w->tirasmax + TIRAS_PASO);
     if (t->dia.tiras.size() < tiras) {
         t->dia.tiras.clear();  // nothing to keep: the list is made at its size, not doubled
         t->dia.tiras.resize(tiras);
@@ -495,17 +509,14 @@ static void decodificaparte(void* datos, uint32_t hilo)
 }
 
 // Each decoding thread holds the runs of its piece, and the threads end together: the threads
-// of a decode are as many as the budget holds pieces of the scene's largest, by the scene's
-// bytes a frame. A scene of every day has about 1 MB of runs a piece: seventeen threads, and
-// fifteen keep the viewer under 90 MB.
+// of a decode are as many as the budget holds the runs of the scene's largest piece. A scene of
+// every day has about 1 MB of runs a piece: seventeen threads, and fifteen keep the viewer
+// under 90 MB.
 static uint32_t cuentahilos(const Reparto* w, uint32_t hilos)
 {
     if (hilos < 2 || w->npiezas < 2) return 1;
-    int32_t cuadros = 0;  // of the largest piece
-    for (int32_t i = 0; i < w->npiezas; i++) cuadros = std::max(cuadros, w->piezas[i].cuadros);
-    const int64_t bytes = std::max<int64_t>(0, dimreg - OFS_DATOS - 4 * w->entradas);
-    const int64_t tiras = cuadros * (bytes / std::max<int64_t>(1, w->entradas)) / BYTES_TIRA;
-    const int64_t caben = PRESUPUESTO_TIRAS / std::max<int64_t>(1, tiras * int64_t(sizeof(Tira)));
+    const int64_t pieza = std::max<int64_t>(1, w->tirasmax * int64_t(sizeof(Tira)));
+    const int64_t caben = PRESUPUESTO_TIRAS / pieza;
     return uint32_t(std::max<int64_t>(1, std::min<int64_t>({hilos, w->npiezas, caben})));
 }
 
@@ -513,6 +524,7 @@ uint32_t hilosdecodificacion(uint32_t hilos)
 {
     std::unique_ptr<Reparto> w(new Reparto);
     reparte(w.get());
+    midepiezas(w.get());
     return cuentahilos(w.get(), hilos);
 }
 
@@ -521,6 +533,7 @@ void decodificacuadros(uint32_t hilos)
     std::unique_ptr<Reparto> w(new Reparto);
     reparte(w.get());
     if (w->npiezas == 0) return;
+    midepiezas(w.get());
     std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
     std::unique_ptr<Decodificacion> d(new Decodificacion);
     d->w = w.get();
