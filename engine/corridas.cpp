@@ -162,11 +162,14 @@ VECTORES_CORRIDAS static int64_t leegrupos(const Tramo* t, int64_t i, Tira* tira
     const __m512i desplaza = _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 16, 16);
     const __m512i sinclase = _mm512_set1_epi32(0x3FFFFFFF), bajo = _mm512_set1_epi32(0xFF);
     const __m512i conclase = _mm512_set1_epi32(0x40000000);
-    const uint8_t* b = t->bytes.data();
-    const uint8_t* saltos = t->saltos.data();
+    if (i < t->saltosdesde || i >= t->saltoshasta) return i;
+    // The step's bytes and steps reached by pointers that move on together, each by one
+    // addition from the step read, so that from one step to the next only that read waits.
+    const uint8_t* b = t->bytes.data() + i;
+    const uint8_t* s = t->saltos.data() + (i - t->saltosdesde);
+    const uint8_t* const finsaltos = t->saltos.data() + (t->saltoshasta - t->saltosdesde);
     int32_t k = *n, hechos = *cubiertos;
-    while (i >= t->saltosdesde && i < t->saltoshasta && k + CORRIDAS_GRUPO <= cabe) {
-        const uint8_t* s = saltos + (i - t->saltosdesde);
+    while (s < finsaltos && k + CORRIDAS_GRUPO <= cabe) {
         __m512i donde = cero;  // byte k: where run k starts
         for (int32_t nivel = 0; nivel < NIVELES_SALTO - 1; nivel++)
             donde = _mm512_mask_add_epi8(
@@ -174,7 +177,7 @@ VECTORES_CORRIDAS static int64_t leegrupos(const Tramo* t, int64_t i, Tira* tira
                 _mm512_permutexvar_epi8(donde, _mm512_loadu_si512(s + nivel * LARGO_NIVEL)));
         const __m512i indices =
             _mm512_add_epi8(_mm512_permutexvar_epi8(abanico, donde), bytesorden);
-        const __m512i w = _mm512_permutexvar_epi8(indices, _mm512_loadu_si512(b + i));
+        const __m512i w = _mm512_permutexvar_epi8(indices, _mm512_loadu_si512(b));
         const __m512i x =
             _mm512_srlv_epi32(_mm512_and_si512(w, sinclase),
                               _mm512_permutexvar_epi32(_mm512_srli_epi32(w, 30), desplaza));
@@ -192,11 +195,13 @@ VECTORES_CORRIDAS static int64_t leegrupos(const Tramo* t, int64_t i, Tira* tira
                             _mm512_or_si512(_mm512_slli_epi32(fin, 8), _mm512_and_si512(x, bajo)));
         hechos += total;
         k += CORRIDAS_GRUPO;
-        i += s[(NIVELES_SALTO - 1) * LARGO_NIVEL];
+        const uint8_t paso = s[(NIVELES_SALTO - 1) * LARGO_NIVEL];
+        s += paso;
+        b += paso;
     }
     *n = k;
     *cubiertos = hechos;
-    return i;
+    return int64_t(b - t->bytes.data());
 }
 #undef VECTORES_CORRIDAS
 CIERRA_VECTORES_ANCHOS

@@ -4,7 +4,9 @@
 #include "engine/local.h"
 #include "engine/vectores.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #ifdef OMBRA_X86_64
 #include <immintrin.h>
 #endif
@@ -234,6 +236,14 @@ __attribute__((target("avx2"))) static void combinafilaavx2(FilaDia* f, const Gr
 
 #ifdef OMBRA_X86_64
 ABRE_VECTORES_ANCHOS
+// What a run of value v gives frame k: its shade bit k and light bit 32 + k in cambiovalor[k][v],
+// its white bit 32 + k and v in cambiovalorluz[k][v], for the threshold umbralcambios. A table
+// for every frame saves each run its shifts.
+static uint64_t cambiovalor[CUADROS_PIEZA][256];
+static uint64_t cambiovalorluz[CUADROS_PIEZA][256];
+static std::atomic<int64_t> umbralcambios{INT64_MIN};  // none yet
+static std::mutex cerrojocambios;                      // while one thread makes them
+
 // Frame k's runs along the largo pixels from scan index a on as changes at their starts: what its
 // shade, light and white bits and its light add to the row from there, less what the run before
 // added. Runs of one frame never overlap and the frames' bits are apart, so the running sum along
@@ -241,56 +251,79 @@ ABRE_VECTORES_ANCHOS
 static inline __attribute__((always_inline)) void
 marcacambios(const Dia* dia, int32_t k, int32_t* cursor, int32_t a, int32_t largo, FilaDia* f)
 {
-    const Tira* tiras = dia->tiras.data();
-    const uint64_t* valor = f->cambiovalor;
+    const Tira* t = dia->tiras.data() + *cursor;
+    const uint64_t* valor = cambiovalor[k];
+    const uint64_t* valorluz = cambiovalorluz[k];
+    uint64_t* cambio = f->cambio;
+    uint64_t* cambioluz = f->cambioluz;
     uint64_t antes = 0, luzantes = 0;
-    int32_t c = *cursor, i = 0, siguiente = c;
-    // A few runs a step, those past the row's last one adding nothing: the step's end is the
-    // only branch, and most frames' bands end within their first step, so it seldom misses.
-    bool listo = false;
-    do {
-        for (int32_t j = 0; j < TIRAS_PASO; j++) {
-            const Tira t = tiras[c + j];
-            const int32_t fint = fintira(t) - a;
-            const uint8_t v = valortira(t);
-            const uint64_t m = listo ? antes : valor[v] << k;
-            const uint64_t l = listo ? luzantes : (valor[v + 256] << k | v);
-            f->cambio[i] += m - antes;
-            f->cambioluz[i] += l - luzantes;
-            antes = m;
-            luzantes = l;
-            const bool ultima = !listo && fint >= largo;
-            siguiente = ultima ? c + j + (fint == largo) : siguiente;
-            i = listo || ultima ? i : fint;
-            listo = listo || ultima;
+    int64_t i = 0;
+    // The band's last run is the only branch that goes the other way, once a frame. Two runs a
+    // turn, each taking away what the one before gave, so that no value is copied for the next;
+    // a run's value is read as its own byte (the low one, on this processor), so that its word
+    // is not copied to take both parts.
+    for (;; t += 2) {
+        const int64_t fin0 = int64_t(fintira(t[0])) - a;
+        const uint8_t v0 = *reinterpret_cast<const uint8_t*>(t);
+        const uint64_t m0 = valor[v0], l0 = valorluz[v0];
+        antes -= m0;
+        luzantes -= l0;
+        cambio[i] -= antes;
+        cambioluz[i] -= luzantes;
+        if (fin0 >= largo) {
+            *cursor = int32_t(t - dia->tiras.data()) + (fin0 == largo);
+            return;
         }
-        c += TIRAS_PASO;
-    } while (!listo);
-    *cursor = siguiente;
+        const int64_t fin1 = int64_t(fintira(t[1])) - a;
+        const uint8_t v1 = *reinterpret_cast<const uint8_t*>(t + 1);
+        const uint64_t m1 = valor[v1], l1 = valorluz[v1];
+        const uint64_t cambio1 = m0 - m1, luz1 = l0 - l1;
+        cambio[fin0] -= cambio1;
+        cambioluz[fin0] -= luz1;
+        if (fin1 >= largo) {
+            *cursor = int32_t(t + 1 - dia->tiras.data()) + (fin1 == largo);
+            return;
+        }
+        antes = m1;
+        luzantes = l1;
+        i = fin1;
+    }
 }
 
-// The changes each value brings for a threshold; a threshold below 0 puts nothing in shade,
-// above 255 everything.
-static void preparacambios(int32_t umbral, FilaDia* f)
+// The changes each value brings every frame for the threshold umbral, made once for every thread:
+// the threads of a decode share its threshold, and decodes never overlap, as they fill the one
+// hour map. A threshold below 0 puts nothing in shade, above 255 everything.
+static void preparacambios(int32_t umbral)
 {
+    if (umbralcambios.load(std::memory_order_acquire) == umbral) return;
+    std::lock_guard<std::mutex> cerrojo(cerrojocambios);
+    if (umbralcambios.load(std::memory_order_relaxed) == umbral) return;
     const int32_t u = umbral > LUZ_FONDO ? LUZ_FONDO : umbral;
     const uint64_t alto = uint64_t(1) << 32;
-    for (int32_t v = 0; v <= LUZ_FONDO; v++) {
-        f->cambiovalor[v] = (v <= u ? 1u : 0u) | (v != 0 ? alto : 0);
-        f->cambiovalor[v + 256] = v == LUZ_FONDO ? alto : 0;
-    }
-    f->umbralcambios = umbral;
+    for (int32_t k = 0; k < CUADROS_PIEZA; k++)
+        for (int32_t v = 0; v <= LUZ_FONDO; v++) {
+            cambiovalor[k][v] = ((v <= u ? 1u : 0u) | (v != 0 ? alto : 0)) << k;
+            cambiovalorluz[k][v] = (v == LUZ_FONDO ? alto : 0) << k | uint64_t(v);
+        }
+    umbralcambios.store(umbral, std::memory_order_release);
 }
 
-// Each lane's sum with the lanes before it within the vector: log steps of shifts by whole
-// lanes with zeros coming in.
-__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) __m512i
-prefijosuma64(__m512i v)
+// Each lane's sum with the lanes before it over the sixteen lanes of a and b taken as one run of
+// lanes (a first): log steps of shifts by whole lanes, b taking the lanes of a that its shift
+// brings in, then a's sums added to b's eight-lane sums, which needs no shift.
+__attribute__((target("avx512f,avx512bw"))) static inline __attribute__((always_inline)) void
+prefijosuma16(__m512i* a, __m512i* b)
 {
     const __m512i z = _mm512_setzero_si512();
-    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 7));
-    v = _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 6));
-    return _mm512_add_epi64(v, _mm512_alignr_epi64(v, z, 4));
+    __m512i x = *a, y = *b;
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 7));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 7));
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 6));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 6));
+    y = _mm512_add_epi64(y, _mm512_alignr_epi64(y, x, 4));
+    x = _mm512_add_epi64(x, _mm512_alignr_epi64(x, z, 4));
+    *a = x;
+    *b = _mm512_add_epi64(y, x);
 }
 
 // The runs' edges of the filas rows from r on, as marcabanda gives them.
@@ -303,7 +336,7 @@ marcabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int
         std::memset(f->cambioluz, 0, sizeof f->cambioluz);
         f->cambioslimpios = true;
     }
-    if (f->umbralcambios != umbral) preparacambios(umbral, f);
+    preparacambios(umbral);
     const int32_t a = r * ANCHO_MODELO, largo = filas * ANCHO_MODELO;
     for (int32_t k = 0; k < dia->cuadros; k++) marcacambios(dia, k, &cursor[k], a, largo, f);
     f->arrastre[0] = f->arrastre[1] = 0;
@@ -313,22 +346,31 @@ marcabordesavx512(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int
 // and light, summed along the rows, give every pixel's shade, light and white frame masks and
 // its light sum; the shade hours, vista and blanca follow from the masks as the expanding
 // combiners give them. The row's changes are left zeroed for the next band.
+// DIAS is the piece's number of days where it is one of the few that pieces mostly have, so that
+// each day's constants stay in registers; 0 for any number.
+template <int32_t DIAS>
 __attribute__((target("avx512f,avx512bw"))) static void
 combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
 {
     uint64_t* cambio = f->cambio + fila * ANCHO_MODELO;
     uint64_t* cambioluz = f->cambioluz + fila * ANCHO_MODELO;
-    // Each day's frames of the piece-wide masks, moved to their hours (hour 0 has no bit).
-    __m512i bajada[CUADROS_PIEZA], subida[CUADROS_PIEZA], propios[CUADROS_PIEZA];
-    for (int32_t j = 0; j < dia->dias; j++) {
+    // Each day's frames of the piece-wide mask and how far they turn to reach their hours (hour 0
+    // has no bit). No bit turns past hour 31, so a rotation moves them as a shift would.
+    const int32_t dias = DIAS > 0 ? DIAS : dia->dias;
+    __m512i propios[CUADROS_PIEZA], giro[CUADROS_PIEZA];
+    for (int32_t j = 0; j < dias; j++) {
         const int32_t n = dia->desde[j + 1] - dia->desde[j];
         const int32_t hora = dia->hora[j];
-        bajada[j] = _mm512_set1_epi32(dia->desde[j] + (hora == 0 ? 1 : 0));
-        propios[j] = _mm512_set1_epi32(int32_t(uint32_t((uint64_t(1) << n) - 1) >> (hora == 0)));
-        subida[j] = _mm512_set1_epi32(hora == 0 ? 0 : hora - 1);
+        const int32_t primero = dia->desde[j] + (hora == 0 ? 1 : 0);
+        const uint64_t bits = ((uint64_t(1) << n) - 1) >> (hora == 0);
+        propios[j] = _mm512_set1_epi32(int32_t(uint32_t(bits << primero)));
+        giro[j] = _mm512_set1_epi32(((hora == 0 ? 0 : hora - 1) - primero) & 31);
     }
     const __m512i pares =
         _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    // The light sums, the low 16 bits of each lane of l0 then of l1.
+    const __m512i cuartos = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 56,
+                                             52, 48, 44, 40, 36, 32, 28, 24, 20, 16, 12, 8, 4, 0);
     const __m512i impares =
         _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
     const __m512i ultimo = _mm512_set1_epi64(7);
@@ -348,32 +390,26 @@ combinabordesavx512(const Dia* dia, int32_t fila, FilaDia* f)
         _mm512_storeu_si512(&cambioluz[x + 8], z);
         // The block's own sums are found before what the row brings to it is added, so that
         // from one block to the next the row's sum waits on one addition only.
-        c0 = prefijosuma64(c0);
-        c1 = prefijosuma64(c1);
-        l0 = prefijosuma64(l0);
-        l1 = prefijosuma64(l1);
-        const __m512i t0 = _mm512_permutexvar_epi64(ultimo, c0);
-        const __m512i t1 = _mm512_permutexvar_epi64(ultimo, c1);
-        const __m512i u0 = _mm512_permutexvar_epi64(ultimo, l0);
-        const __m512i u1 = _mm512_permutexvar_epi64(ultimo, l1);
+        prefijosuma16(&c0, &c1);
+        prefijosuma16(&l0, &l1);
+        const __m512i t = _mm512_permutexvar_epi64(ultimo, c1);
+        const __m512i u = _mm512_permutexvar_epi64(ultimo, l1);
         c0 = _mm512_add_epi64(c0, arrastre);
-        c1 = _mm512_add_epi64(c1, _mm512_add_epi64(arrastre, t0));
-        arrastre = _mm512_add_epi64(arrastre, _mm512_add_epi64(t0, t1));
+        c1 = _mm512_add_epi64(c1, arrastre);
+        arrastre = _mm512_add_epi64(arrastre, t);
         l0 = _mm512_add_epi64(l0, arrastreluz);
-        l1 = _mm512_add_epi64(l1, _mm512_add_epi64(arrastreluz, u0));
-        arrastreluz = _mm512_add_epi64(arrastreluz, _mm512_add_epi64(u0, u1));
+        l1 = _mm512_add_epi64(l1, arrastreluz);
+        arrastreluz = _mm512_add_epi64(arrastreluz, u);
         const __m512i sombra = _mm512_permutex2var_epi32(c0, pares, c1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&f->luz[x]),
+                            _mm512_castsi512_si256(_mm512_permutex2var_epi16(l0, cuartos, l1)));
+        __m512i horas = z;
+        for (int32_t j = 0; j < dias; j++)
+            horas = _mm512_or_si512(
+                horas, _mm512_rolv_epi32(_mm512_and_si512(sombra, propios[j]), giro[j]));
+        _mm512_storeu_si512(&f->sombra[x], horas);
         const __m512i vistos = _mm512_permutex2var_epi32(c0, impares, c1);
         const __m512i blancos = _mm512_permutex2var_epi32(l0, impares, l1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x]), _mm512_cvtepi64_epi16(l0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->luz[x + 8]), _mm512_cvtepi64_epi16(l1));
-        __m512i horas = z;
-        for (int32_t j = 0; j < dia->dias; j++)
-            horas = _mm512_or_si512(
-                horas,
-                _mm512_sllv_epi32(
-                    _mm512_and_si512(_mm512_srlv_epi32(sombra, bajada[j]), propios[j]), subida[j]));
-        _mm512_storeu_si512(&f->sombra[x], horas);
         // The first frame with light is the lowest bit of the light mask.
         const __m512i primera = _mm512_and_si512(vistos, _mm512_sub_epi32(z, vistos));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&f->vista[x]),
@@ -480,7 +516,12 @@ bool marcabanda(const Dia* dia, int32_t* cursor, int32_t r, int32_t filas, int32
 void combinabanda(const Dia* dia, int32_t j, FilaDia* f)
 {
 #ifdef OMBRA_X86_64
-    combinabordesavx512(dia, j, f);
+    switch (dia->dias) {
+    case 1: combinabordesavx512<1>(dia, j, f); break;
+    case 2: combinabordesavx512<2>(dia, j, f); break;
+    case 3: combinabordesavx512<3>(dia, j, f); break;
+    default: combinabordesavx512<0>(dia, j, f); break;
+    }
 #endif
 }
 

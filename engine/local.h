@@ -105,12 +105,8 @@ struct FilaDia {
     // Up to FILAS_BORDES consecutive rows, one after the other; all zero between bands.
     uint64_t cambio[FILAS_BORDES * ANCHO_MODELO];
     uint64_t cambioluz[FILAS_BORDES * ANCHO_MODELO];
-    uint64_t arrastre[2];  // the running sums of cambio and cambioluz at the last row's end
-    // The bits a run of value v gives frame 0: shade bit 0 and light bit 32 in cambiovalor[v],
-    // white bit 32 in cambiovalor[v + 256]; made for the threshold umbralcambios.
-    uint64_t cambiovalor[2 * 256];
-    int64_t umbralcambios = INT64_MIN;  // no threshold yet
-    bool cambioslimpios = false;        // the change tables have been zeroed once
+    uint64_t arrastre[2];         // the running sums of cambio and cambioluz at the last row's end
+    bool cambioslimpios = false;  // the change tables have been zeroed once
 };
 
 // The shade bits of a group of up to eight frames of one day: bit i of the byte for frame
