@@ -206,6 +206,8 @@ struct Pieza {
 struct Reparto {
     int32_t ndias;
     int32_t npiezas;
+    int64_t entradas;  // entries of the frame index
+    int64_t tirasmax;  // the most runs of a piece
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
     int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
@@ -255,6 +257,7 @@ static void reparte(Reparto* w)
         }
         base += delmes;
     }
+    w->entradas = base;
 }
 
 // What one thread keeps while it decodes: the bytes and runs of a piece and its row tables,
@@ -266,11 +269,7 @@ struct Taller {
 };
 
 static std::unique_ptr<Taller> talleres[HILOS_MAXIMO];  // one per thread of a pass
-// Each decoding thread holds the runs of its piece, about 2.5 MB on a scene of every day, and
-// the threads end together: eleven keep the viewer's peak memory under 90 MB on such a scene,
-// at a few milliseconds of its load.
-enum : uint32_t { HILOS_DECODIFICA = 11 };
-static uint16_t claves[PIXELES_MODELO];  // first-light key of every pixel
+static uint16_t claves[PIXELES_MODELO];                 // first-light key of every pixel
 
 // A piece's pass over the rows goes a few rows at a time: once no piece is left to start, the
 // threads that have finished theirs take rows of the pieces still running, and all end close
@@ -366,11 +365,59 @@ static void tomatrozos(Decodificacion* d, Curso* c, FilaDia* f)
     }
 }
 
+enum : int64_t {
+    BYTES_TIRA = 2,                                  // the fewest bytes a run takes: length, value
+    ENTRADAS_LEIDAS = MESES * DIAS * CUADROS_PIEZA,  // index entries read at once
+};
+static uint32_t indice[ENTRADAS_LEIDAS];  // the frame index in one read, when it fits
+
+// The file offset that the frame index gives frame e, or the end of the file past the index.
+static int64_t desplazamientocuadro(int64_t e, const Reparto* w, bool leido)
+{
+    if (e >= w->entradas) return dimreg;
+    if (leido) return indice[e];
+    uint8_t b[4];
+    if (leedatos(OFS_DATOS + 4 * e, b, 4) != 4) return dimreg;
+    uint32_t v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+}
+
+// The most runs a piece's days can hold by the bytes the frame index gives them (never more
+// than its frames can have), the most of any piece: each thread makes its run list once at
+// that size instead of growing it along the read, which copies it and leaves up to half of it
+// unused. Only a guess on a broken index: the read grows the list when it must.
+static void midepiezas(Reparto* w)
+{
+    const int64_t largo = 4 * w->entradas;
+    const bool leido = w->entradas <= ENTRADAS_LEIDAS &&
+                       leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(indice), largo) == largo;
+    w->tirasmax = 0;
+    for (int32_t i = 0; i < w->npiezas; i++) {
+        const Pieza& p = w->piezas[i];
+        int64_t bytes = 0;
+        for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++) {
+            const DiaPieza& dia = w->dias[j];
+            const int64_t desde = desplazamientocuadro(dia.entrada, w, leido);
+            const int64_t hasta = desplazamientocuadro(dia.entrada + dia.cuadros, w, leido);
+            bytes += std::max<int64_t>(0, std::min<int64_t>(hasta, dimreg) - desde);
+        }
+        const int64_t tiras = bytes / BYTES_TIRA;
+        w->tirasmax = std::max<int64_t>(
+            w->tirasmax, std::min<int64_t>(tiras, int64_t(p.cuadros) * PIXELES_MODELO));
+    }
+}
+
 // The turno-th piece of the order; pieces that run together start on different rows.
 static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_t hilo)
 {
     const Reparto* w = d->w;
     const Pieza& p = w->piezas[w->turno[turno]];
+    const size_t tiras = size_t(w->tirasmax + TIRAS_PASO);
+    if (t->dia.tiras.size() < tiras) {
+        t->dia.tiras.clear();  // nothing to keep: the list is made at its size, not doubled
+        t->dia.tiras.resize(tiras);
+    }
     t->dia.cuadros = t->dia.dias = 0;
     for (int32_t j = p.primerdia; j < p.primerdia + p.dias; j++)
         leedia(&t->tramo, &t->dia, w->dias[j].entrada, w->dias[j].cuadros, w->dias[j].hora);
@@ -410,7 +457,7 @@ static Curso* piezaabierta(Decodificacion* d)
     return mejor;
 }
 
-enum : int32_t { FILAS_FONDO = 40 };  // rows of the background rule a thread takes at a time
+enum : int32_t { FILAS_FONDO = 8 };  // rows of the background rule a thread takes at a time
 
 // A pixel is background in the month of its first light, if that light was 255: the rows from
 // y on; returns how many.
@@ -461,18 +508,39 @@ static void decodificaparte(void* datos, uint32_t hilo)
     d->fondo += n;
 }
 
+// Each decoding thread holds the runs of its piece, and the threads end together: the threads
+// of a decode are as many as the budget holds the runs of the scene's largest piece. A scene of
+// every day has about 1 MB of runs a piece: seventeen threads, and fifteen keep the viewer
+// under 90 MB.
+static uint32_t cuentahilos(const Reparto* w, uint32_t hilos)
+{
+    if (hilos < 2 || w->npiezas < 2) return 1;
+    const int64_t pieza = std::max<int64_t>(1, w->tirasmax * int64_t(sizeof(Tira)));
+    const int64_t caben = PRESUPUESTO_TIRAS / pieza;
+    return uint32_t(std::max<int64_t>(1, std::min<int64_t>({hilos, w->npiezas, caben})));
+}
+
+uint32_t hilosdecodificacion(uint32_t hilos)
+{
+    std::unique_ptr<Reparto> w(new Reparto);
+    reparte(w.get());
+    midepiezas(w.get());
+    return cuentahilos(w.get(), hilos);
+}
+
 void decodificacuadros(uint32_t hilos)
 {
     std::unique_ptr<Reparto> w(new Reparto);
     reparte(w.get());
     if (w->npiezas == 0) return;
+    midepiezas(w.get());
     std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
     std::unique_ptr<Decodificacion> d(new Decodificacion);
     d->w = w.get();
     d->umbral = leecampo(OFS_UMBRAL);
-    d->varios = hilos > 1 && w->npiezas > 1;
+    d->hilos = cuentahilos(w.get(), hilos);
+    d->varios = d->hilos > 1;
     ordenapiezas(w.get(), d->varios);
-    d->hilos = d->varios ? std::min<uint32_t>({hilos, uint32_t(w->npiezas), HILOS_DECODIFICA}) : 1;
     d->siguiente = d->hechas = d->banda = d->fondo = 0;
     for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
     ejecutaenhilos(d->hilos, decodificaparte, d.get());

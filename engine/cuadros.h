@@ -8,3 +8,11 @@
 // decodificacuadros(1) decodes the pieces one after another on the calling thread, and any
 // number of threads gives the same hour map, light sums, fondo, mapafondo and messages.
 void decodificacuadros(uint32_t hilos);
+
+// The most bytes of runs that the pieces being decoded hold at once: the viewer's peak memory
+// on a large scene.
+enum : int64_t { PRESUPUESTO_TIRAS = 18 * 1024 * 1024 };
+// The threads that decodificacuadros(hilos) runs the loaded scene's frames on: no more than
+// asked for, than the scene has pieces, or than the budget holds pieces of the scene's bytes a
+// frame; at least one.
+uint32_t hilosdecodificacion(uint32_t hilos);

@@ -1,31 +1,62 @@
-// Worker threads of the engine's parallel passes: started on first use, parked on a condition
-// variable between passes, stopped and joined at exit.
+// Worker threads of the engine's parallel passes: started on first use, watching a moment for
+// the next pass and then parked on a condition variable between passes, stopped and joined at
+// exit.
 #include "engine/hilos.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#ifdef OMBRA_X86_64
+#include <immintrin.h>
+#endif
 
 static std::mutex unapasada;                 // one pass at a time
 static std::mutex cerrojo;                   // guards everything below
 static std::condition_variable avisopasada;  // a new pass, or the workers are to stop
 static std::condition_variable avisofin;     // the last worker of the pass has finished
 static std::thread trabajadores[HILOS_MAXIMO - 1];
-static uint32_t ntrabajadores;  // workers started
-static uint64_t pasada;         // passes started so far
-static uint32_t pedidos;        // workers that take part in the current pass
-static uint32_t pendientes;     // of them, not finished yet
+static uint32_t ntrabajadores;            // workers started
+static std::atomic<uint64_t> pasada;      // passes started so far, changed under cerrojo
+static uint32_t pedidos;                  // workers that take part in the current pass
+static std::atomic<uint32_t> pendientes;  // of them, not finished yet, changed under cerrojo
 static TareaHilo tareapasada;
 static void* datospasada;
-static bool cerrando;  // at exit
+static std::atomic<bool> cerrando;  // at exit
+
+// The engine's passes come in runs (the maps' reset, then the decode, then the first region
+// pass): a thread that has finished its part, or the caller waiting for the others, watches
+// for the next step a moment before it sleeps, since waking a sleeping core costs about as much
+// as a short pass gains.
+enum : int32_t { ESPERA_ACTIVA_US = 200, VUELTAS_RELOJ = 64 };
+
+// Spins until hecho() or ESPERA_ACTIVA_US have passed; returns hecho().
+template <typename F> static bool esperaactiva(F hecho)
+{
+    const auto hasta =
+        std::chrono::steady_clock::now() + std::chrono::microseconds(ESPERA_ACTIVA_US);
+    for (;;) {
+        for (int32_t i = 0; i < VUELTAS_RELOJ; i++) {
+            if (hecho()) return true;
+#ifdef OMBRA_X86_64
+            _mm_pause();
+#endif
+        }
+        if (std::chrono::steady_clock::now() >= hasta) return hecho();
+    }
+}
 
 // Worker yo (from 0) runs its part of every pass after the vista-th that asks for it.
 static void trabaja(uint32_t yo, uint64_t vista)
 {
     std::unique_lock<std::mutex> l(cerrojo);
     for (;;) {
+        l.unlock();
+        esperaactiva([vista] { return cerrando.load() || pasada.load() != vista; });
+        l.lock();
         avisopasada.wait(l, [vista] { return cerrando || pasada != vista; });
         if (cerrando) return;
         vista = pasada;
@@ -56,7 +87,7 @@ static void arrancatrabajadores(uint32_t cuantos)
     if (ntrabajadores == 0 && cuantos > 0) std::atexit(paratrabajadores);
     while (ntrabajadores < cuantos) {
         try {
-            trabajadores[ntrabajadores] = std::thread(trabaja, ntrabajadores, pasada);
+            trabajadores[ntrabajadores] = std::thread(trabaja, ntrabajadores, pasada.load());
         } catch (const std::system_error&) {
             return;  // fewer workers: the pass's task shares out all of its work anyway
         }
@@ -80,6 +111,7 @@ void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos)
     if (ayudantes > 0) avisopasada.notify_all();
     tarea(datos, 0);
     if (ayudantes == 0) return;
+    if (esperaactiva([] { return pendientes.load() == 0; })) return;
     std::unique_lock<std::mutex> l(cerrojo);
     avisofin.wait(l, [] { return pendientes == 0; });
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -408,6 +409,59 @@ TEST(Decodificador, AMonthInSeveralPiecesGivesThePlainDecodersResultOnAnyThreads
         EXPECT_TRUE(varios.luz == uno.luz) << hilos << " threads";
         EXPECT_EQ(varios.fondo, uno.fondo) << hilos << " threads";
     }
+}
+
+// Months of four days of eight frames, one piece each, every frame runs of corrida pixels
+// (two bytes a run): the pieces' runs grow with the frames' detail.
+static Bytes escenadetallada(int32_t meses, int32_t corrida)
+{
+    Bytes cuadro;
+    for (int32_t hechos = 0; hechos < PIXELES_MODELO; hechos += corrida)
+        ponecorrida(&cuadro, uint32_t(corrida), uint8_t(hechos / corrida % 2 ? 255 : 20));
+    std::vector<DiaPrueba> dias;
+    for (int32_t m = 0; m < meses; m++)
+        for (int32_t d = 0; d < 4; d++) dias.push_back({uint8_t(m), uint8_t(3 * d), {8, cuadro}});
+    return escenacuadros(cabezaprueba(Calendario(), TIPO_CUADROS), dias);
+}
+
+// A decode runs on the threads asked for, up to the scene's pieces, and on a scene whose
+// pieces hold many runs on no more than the budget of runs holds at once; the result is the
+// one thread's.
+TEST(Decodificador, ThreadsAsAskedUpToThePiecesAndTheBudgetOfRuns)
+{
+    struct Caso {
+        const char* que;
+        Bytes escena;
+        int64_t piezas;
+        int64_t tiraspieza;  // runs of a piece
+    };
+    const int64_t fina = 16;  // pixels a run of the detailed scene
+    const Caso casos[] = {
+        {"twelve months of few frames", escenadocemeses(5, false), MESES, 0},
+        {"six months of fine detail", escenadetallada(6, fina), 6, 32 * PIXELES_MODELO / fina},
+    };
+    for (const Caso& c : casos) {
+        cargaprueba(c.escena);
+        const int64_t caben = c.tiraspieza == 0
+                                  ? INT64_MAX
+                                  : PRESUPUESTO_TIRAS / (c.tiraspieza * int64_t(sizeof(uint32_t)));
+        for (uint32_t pedidos : {1u, 2u, 4u, 15u, 64u}) {
+            const int64_t esperados =
+                std::max<int64_t>(1, std::min<int64_t>({pedidos, c.piezas, caben}));
+            EXPECT_EQ(hilosdecodificacion(pedidos), uint32_t(esperados))
+                << c.que << ", " << pedidos;
+        }
+    }
+    // The detailed scene is one the budget holds back, and its decode is still the one thread's.
+    const Bytes& detallada = casos[1].escena;
+    cargaprueba(detallada);
+    ASSERT_LT(hilosdecodificacion(15), 6u);
+    ASSERT_GT(hilosdecodificacion(15), 1u);
+    Decodificado uno = decodificacon(detallada, 1);
+    Decodificado varios = decodificacon(detallada, 15);
+    EXPECT_TRUE(varios.mapa == uno.mapa);
+    EXPECT_TRUE(varios.luz == uno.luz);
+    EXPECT_EQ(varios.fondo, uno.fondo);
 }
 
 // The loader reads the scene from its open file while it fills the hour map; what it fills is
