@@ -3,6 +3,8 @@
 // exit.
 #include "engine/hilos.h"
 
+#include "platform/nucleos.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -118,6 +120,6 @@ void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos)
 
 uint32_t hilosmaquina()
 {
-    const uint32_t n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
+    const uint32_t n = nucleosdisponibles();
+    return n < HILOS_MAXIMO ? n : HILOS_MAXIMO;
 }

@@ -16,4 +16,6 @@ typedef void (*TareaHilo)(void* datos, uint32_t hilo);
 // a forked child has none of the workers.
 void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos);
 
-uint32_t hilosmaquina();  // the processor's threads, at least 1
+// The cores the program may run on, at least 1 and at most HILOS_MAXIMO: a pinned program's
+// workers would otherwise wait for one another's turns on its few cores.
+uint32_t hilosmaquina();

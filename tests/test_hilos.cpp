@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <sched.h>
 #include <thread>
 
 // What the threads of a test pass record: which numbers ran, how many were running at once.
@@ -77,4 +78,27 @@ TEST(Hilos, ManyPassesInARowEachRunOnce)
         for (uint32_t h = 0; h < HILOS_MAXIMO; h++) total += r.veces[h].load();
         ASSERT_EQ(total, hilos) << "pass " << i;
     }
+}
+
+// A program pinned to a few cores runs its passes on that many threads, not on the machine's
+// count: more would only wait for one another's turns.
+TEST(Hilos, AsManyAsTheCoresTheProgramMayRunOn)
+{
+    cpu_set_t antes;
+    ASSERT_EQ(sched_getaffinity(0, sizeof antes, &antes), 0);
+    int permitidos[CPU_SETSIZE], n = 0;
+    for (int c = 0; c < CPU_SETSIZE; c++)
+        if (CPU_ISSET(c, &antes)) permitidos[n++] = c;
+    ASSERT_GT(n, 0);
+    const int tomados[] = {1, 2, 3, n};
+    for (int t : tomados) {
+        if (t > n) continue;
+        cpu_set_t unos;
+        CPU_ZERO(&unos);
+        for (int i = 0; i < t; i++) CPU_SET(permitidos[i], &unos);
+        ASSERT_EQ(sched_setaffinity(0, sizeof unos, &unos), 0);
+        const uint32_t esperados = uint32_t(t) < HILOS_MAXIMO ? uint32_t(t) : HILOS_MAXIMO;
+        EXPECT_EQ(hilosmaquina(), esperados) << t << " cores allowed";
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof antes, &antes), 0);
 }
