@@ -331,13 +331,19 @@ static int64_t leecuadro(Tramo* t, Dia* dia, int64_t pos, bool* cortado)
     return pos;
 }
 
+bool leeentrada(int64_t e, uint32_t* desplazamiento)
+{
+    uint8_t b[BYTES_ENTRADA];
+    if (e < 0 || leedatos(OFS_DATOS + BYTES_ENTRADA * e, b, BYTES_ENTRADA) != BYTES_ENTRADA)
+        return false;
+    *desplazamiento = valorentrada(b);
+    return true;
+}
+
 void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora)
 {
-    int64_t donde = OFS_DATOS + 4 * entrada;
-    uint8_t indice[4];
-    if (entrada < 0 || hora > HORA_ULTIMA || leedatos(donde, indice, 4) != 4) return;
     uint32_t primero;
-    std::memcpy(&primero, indice, sizeof primero);
+    if (hora > HORA_ULTIMA || !leeentrada(entrada, &primero)) return;
     const int32_t hasta = dia->cuadros + cuadros;
     empiezatramo(t, primero);
     if (dia->cuadros == 0) dia->primera[0] = 0;
@@ -346,7 +352,5 @@ void leedia(Tramo* t, Dia* dia, int64_t entrada, int32_t cuadros, uint8_t hora)
     int64_t pos = primero;
     bool cortado = false;
     while (dia->cuadros < hasta && !cortado) pos = leecuadro(t, dia, pos, &cortado);
-    const size_t usadas = size_t(dia->primera[dia->cuadros]);
-    if (dia->tiras.size() < usadas + TIRAS_PASO) dia->tiras.resize(usadas + TIRAS_PASO);
     dia->desde[++dia->dias] = dia->cuadros;
 }

@@ -369,18 +369,15 @@ enum : int64_t {
     BYTES_TIRA = 2,                                  // the fewest bytes a run takes: length, value
     ENTRADAS_LEIDAS = MESES * DIAS * CUADROS_PIEZA,  // index entries read at once
 };
-static uint32_t indice[ENTRADAS_LEIDAS];  // the frame index in one read, when it fits
+static uint8_t indice[ENTRADAS_LEIDAS * BYTES_ENTRADA];  // the frame index in one read, if it fits
 
 // The file offset that the frame index gives frame e, or the end of the file past the index.
 static int64_t desplazamientocuadro(int64_t e, const Reparto* w, bool leido)
 {
     if (e >= w->entradas) return dimreg;
-    if (leido) return indice[e];
-    uint8_t b[4];
-    if (leedatos(OFS_DATOS + 4 * e, b, 4) != 4) return dimreg;
+    if (leido) return valorentrada(indice + BYTES_ENTRADA * e);
     uint32_t v;
-    std::memcpy(&v, b, sizeof v);
-    return v;
+    return leeentrada(e, &v) ? int64_t(v) : dimreg;
 }
 
 // The most runs a piece's days can hold by the bytes the frame index gives them (never more
@@ -389,9 +386,9 @@ static int64_t desplazamientocuadro(int64_t e, const Reparto* w, bool leido)
 // unused. Only a guess on a broken index: the read grows the list when it must.
 static void midepiezas(Reparto* w)
 {
-    const int64_t largo = 4 * w->entradas;
-    const bool leido = w->entradas <= ENTRADAS_LEIDAS &&
-                       leedatos(OFS_DATOS, reinterpret_cast<uint8_t*>(indice), largo) == largo;
+    const int64_t largo = BYTES_ENTRADA * w->entradas;
+    const bool leido =
+        w->entradas <= ENTRADAS_LEIDAS && leedatos(OFS_DATOS, indice, largo) == largo;
     w->tirasmax = 0;
     for (int32_t i = 0; i < w->npiezas; i++) {
         const Pieza& p = w->piezas[i];
@@ -413,7 +410,7 @@ static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_
 {
     const Reparto* w = d->w;
     const Pieza& p = w->piezas[w->turno[turno]];
-    const size_t tiras = size_t(w->tirasmax + TIRAS_PASO);
+    const size_t tiras = size_t(w->tirasmax);
     if (t->dia.tiras.size() < tiras) {
         t->dia.tiras.clear();  // nothing to keep: the list is made at its size, not doubled
         t->dia.tiras.resize(tiras);
@@ -475,17 +472,16 @@ static int32_t ponfondo(int32_t y, int32_t filas)
     return n;
 }
 
-enum : int32_t { VUELTAS_ESPERA = 2000 };  // some tens of microseconds
+static bool piezasacabadas(const void* datos)
+{
+    const Decodificacion* d = static_cast<const Decodificacion*>(datos);
+    return d->hechas.load() == d->w->npiezas;
+}
 
-// The last rows of the pieces are written within moments of one another: a short spin saves
-// the wake-up of a sleeping thread.
+// The last rows of the pieces are written within moments of one another.
 static void esperapiezas(Decodificacion* d)
 {
-    for (int32_t i = 0; i < VUELTAS_ESPERA && d->hechas.load() != d->w->npiezas; i++) {
-#ifdef OMBRA_X86_64
-        _mm_pause();
-#endif
-    }
+    if (esperaactiva(piezasacabadas, d)) return;
     std::unique_lock<std::mutex> l(d->cerrojo);
     d->acabadas.wait(l, [d] { return d->hechas.load() == d->w->npiezas; });
 }

@@ -2,13 +2,13 @@
 // before its day, then its runs read in scan order (bottom row first) into screen rows.
 #include "engine/cuadrosuelto.h"
 
+#include "engine/local.h"
 #include "scene/fichero.h"
 
 #include <cstring>
 #include <vector>
 
 enum : uint32_t { BITS_LARGO = 0x3Fu, LECTURA_CUADRO = 64 * 1024 };
-enum : int32_t { BYTES_ENTRADA = 4 };
 
 // Number of the index entry of the day's first frame.
 static int64_t primeraentrada(uint8_t mes, uint8_t dia)
@@ -17,14 +17,6 @@ static int64_t primeraentrada(uint8_t mes, uint8_t dia)
     for (uint8_t m = 0; m < mes; m++) n += cuadrosmes(m);
     for (uint8_t d = 0; d < dia; d++) n += cuadrosdia(mes, d);
     return n;
-}
-
-static bool lee32(int64_t pos, uint32_t* v)
-{
-    uint8_t b[BYTES_ENTRADA];
-    if (leedatos(pos, b, BYTES_ENTRADA) != BYTES_ENTRADA) return false;
-    *v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
 }
 
 // The bytes from pos on, read in pieces as the runs need them.
@@ -65,7 +57,7 @@ bool decodificacuadro(uint8_t mes, uint8_t dia, int32_t hora, uint8_t* luz)
     int32_t k = hora - horaorto(mes, dia);
     if (k < 0 || k >= cuadrosdia(mes, dia)) return false;
     uint32_t origen;
-    if (!lee32(OFS_DATOS + BYTES_ENTRADA * (primeraentrada(mes, dia) + k), &origen)) return false;
+    if (!leeentrada(primeraentrada(mes, dia) + k, &origen)) return false;
     Lector l = {{}, 0, 0};
     int64_t pos = origen;
     int32_t hechos = 0;

@@ -35,21 +35,28 @@ static std::atomic<bool> cerrando;  // at exit
 // as a short pass gains.
 enum : int32_t { ESPERA_ACTIVA_US = 200, VUELTAS_RELOJ = 64 };
 
-// Spins until hecho() or ESPERA_ACTIVA_US have passed; returns hecho().
-template <typename F> static bool esperaactiva(F hecho)
+bool esperaactiva(bool (*hecho)(const void*), const void* datos)
 {
     const auto hasta =
         std::chrono::steady_clock::now() + std::chrono::microseconds(ESPERA_ACTIVA_US);
     for (;;) {
         for (int32_t i = 0; i < VUELTAS_RELOJ; i++) {
-            if (hecho()) return true;
+            if (hecho(datos)) return true;
 #ifdef OMBRA_X86_64
             _mm_pause();
 #endif
         }
-        if (std::chrono::steady_clock::now() >= hasta) return hecho();
+        if (std::chrono::steady_clock::now() >= hasta) return hecho(datos);
     }
 }
+
+// A pass after the one *vista has run, or the workers are to stop.
+static bool hayotrapasada(const void* vista)
+{
+    return cerrando.load() || pasada.load() != *static_cast<const uint64_t*>(vista);
+}
+
+static bool pasadaacabada(const void*) { return pendientes.load() == 0; }
 
 // Worker yo (from 0) runs its part of every pass after the vista-th that asks for it.
 static void trabaja(uint32_t yo, uint64_t vista)
@@ -57,7 +64,7 @@ static void trabaja(uint32_t yo, uint64_t vista)
     std::unique_lock<std::mutex> l(cerrojo);
     for (;;) {
         l.unlock();
-        esperaactiva([vista] { return cerrando.load() || pasada.load() != vista; });
+        esperaactiva(hayotrapasada, &vista);
         l.lock();
         avisopasada.wait(l, [vista] { return cerrando || pasada != vista; });
         if (cerrando) return;
@@ -113,7 +120,7 @@ void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos)
     if (ayudantes > 0) avisopasada.notify_all();
     tarea(datos, 0);
     if (ayudantes == 0) return;
-    if (esperaactiva([] { return pendientes.load() == 0; })) return;
+    if (esperaactiva(pasadaacabada, nullptr)) return;
     std::unique_lock<std::mutex> l(cerrojo);
     avisofin.wait(l, [] { return pendientes == 0; });
 }

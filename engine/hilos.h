@@ -16,6 +16,11 @@ typedef void (*TareaHilo)(void* datos, uint32_t hilo);
 // a forked child has none of the workers.
 void ejecutaenhilos(uint32_t hilos, TareaHilo tarea, void* datos);
 
+// Watches hecho(datos) for a moment, some hundred microseconds, and returns it: a thread about
+// to sleep on a condition that is soon met saves the wake-up, which costs about as much as a
+// short pass gains.
+bool esperaactiva(bool (*hecho)(const void*), const void* datos);
+
 // The cores the program may run on, at least 1 and at most HILOS_MAXIMO: a pinned program's
 // workers would otherwise wait for one another's turns on its few cores.
 uint32_t hilosmaquina();

@@ -62,9 +62,14 @@ inline Tira tira(int32_t fin, uint8_t valor) { return uint32_t(fin) << 8 | valor
 inline int32_t fintira(Tira t) { return int32_t(t >> 8); }
 inline uint8_t valortira(Tira t) { return uint8_t(t); }
 
-// Runs the combiner by run edges reads a step: the run list holds that many more past its
-// last run, so that a step may read past the row's end without a test.
-enum : int32_t { TIRAS_PASO = 2 };
+// The frame index: each entry the file offset of a frame's runs, four bytes little-endian.
+enum : int32_t { BYTES_ENTRADA = 4 };
+inline uint32_t valorentrada(const uint8_t* b)
+{
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+// Entry e of the frame index into *desplazamiento; false when the file does not hold it.
+bool leeentrada(int64_t e, uint32_t* desplazamiento);
 
 // The runs of a day's frames, read once: frame k owns tiras[primera[k]] up to primera[k + 1],
 // and gives values to its first validos[k] pixels (fewer when the file ends inside it).
