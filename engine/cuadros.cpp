@@ -44,27 +44,99 @@ struct Destino {
     uint8_t mes;
     uint16_t clave;
     uint16_t* primera;  // first-light key of every pixel (screen row-major)
+    int32_t luzmax;     // the most light a pixel of the piece sums: its frames at 255
     bool varios;        // other pieces run at the same time: the rows are shared
 };
 
-static std::mutex cerrojosfila[ALTO_MODELO];  // a screen row, while pieces run together
+// A piece's row costs the threads mostly the bytes they take from one another: every piece
+// writes every row of the map, and the last to write a row ran on another core. So on several
+// threads a row's light sums go first into 16-bit partial sums, moved into the map's 32-bit sums only when the
+// next piece could carry them past 16 bits; and the first-light keys, which seldom change after
+// the first pieces, are read only where a summary of them says that the piece may change them.
+enum : int32_t {
+    LUZ_PARCIAL_MAX = 0xFFFF,
+    PIXELES_BLOQUE = 32,  // pixels of a block of keys summed up together
+    BLOQUES_FILA = ANCHO_MODELO / PIXELES_BLOQUE,
+    BYTES_LINEA = 64,  // a cache line
+};
+static_assert(ANCHO_MODELO % PIXELES_BLOQUE == 0, "whole blocks of keys along a row");
+static uint16_t luzparcial[ALTO_MODELO][ANCHO_MODELO];  // all zero between decodes
+
+// What the threads share of a screen row besides the map, in lines of its own.
+struct alignas(BYTES_LINEA) FilaComun {
+    std::mutex cerrojo;  // while pieces run together
+    // The most light that the row of luzparcial may hold; read without the lock only to ask
+    // for the map's row ahead.
+    std::atomic<int32_t> luzpendiente;
+    // For each block of keys: the pixels that have no key yet, and the highest key of the
+    // others. A piece whose key is not below that and that lights none of those pixels leaves
+    // the block as it is.
+    uint32_t sinclave[BLOQUES_FILA];
+    uint16_t cotaclave[BLOQUES_FILA];
+};
+static FilaComun filascomunes[ALTO_MODELO];
+
+// The row's partial light sums into the map's.
+static inline __attribute__((always_inline)) void vuelcaluzcomun(int32_t y)
+{
+    int32_t* __restrict luz = &mapapixel[y][0];
+    uint16_t* __restrict parcial = &luzparcial[y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
+        luz[x] += parcial[x];
+        parcial[x] = 0;
+    }
+}
+
+// Room in the row's partial sums for the piece's light, moving them into the map first if not.
+static inline bool cabeluz(int32_t y, const Destino* d)
+{
+    std::atomic<int32_t>& pendiente = filascomunes[y].luzpendiente;
+    const int32_t antes = pendiente.load(std::memory_order_relaxed);
+    const bool cabe = antes + d->luzmax <= LUZ_PARCIAL_MAX;
+    pendiente.store((cabe ? antes : 0) + d->luzmax, std::memory_order_relaxed);
+    return cabe;
+}
 
 // The piece's row into the map: shade bits moved to their hours, light sums, first light.
 static inline __attribute__((always_inline)) void guardafilacomun(const FilaDia* __restrict f,
                                                                   int32_t y, const Destino* d)
 {
-    std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
+    FilaComun* fc = &filascomunes[y];
+    std::unique_lock<std::mutex> cerrojo(fc->cerrojo, std::defer_lock);
     if (d->varios) cerrojo.lock();
     uint32_t* __restrict w = &mapahoras[d->mes][y][0];
     for (int32_t x = 0; x < ANCHO_MODELO; x++) w[x] |= f->sombra[x];
-    int32_t* __restrict luz = &mapapixel[y][0];
-    for (int32_t x = 0; x < ANCHO_MODELO; x++) luz[x] += f->luz[x];
+    if (!d->varios) {
+        // One thread wrote the map's row last itself: straight into it.
+        int32_t* __restrict luz = &mapapixel[y][0];
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) luz[x] += f->luz[x];
+    } else {
+        if (!cabeluz(y, d)) vuelcaluzcomun(y);
+        uint16_t* __restrict parcial = &luzparcial[y][0];
+        for (int32_t x = 0; x < ANCHO_MODELO; x++) parcial[x] = uint16_t(parcial[x] + f->luz[x]);
+    }
     uint16_t* __restrict primera = d->primera + y * ANCHO_MODELO;
     const uint16_t clave = d->clave;
-    for (int32_t x = 0; x < ANCHO_MODELO; x++) {
-        // Without light, vista - 1 sets every bit: CLAVE_NINGUNA. Branch-free, so in vectors.
-        uint16_t nueva = uint16_t(clave | (1 - f->blanca[x]) | uint16_t(f->vista[x] - 1));
-        primera[x] = nueva < primera[x] ? nueva : primera[x];
+    for (int32_t b = 0; b < BLOQUES_FILA; b++) {
+        const int32_t x0 = b * PIXELES_BLOQUE;
+        uint32_t vistos = 0;
+        for (int32_t i = 0; i < PIXELES_BLOQUE; i++) vistos |= uint32_t(f->vista[x0 + i]) << i;
+        if (clave >= fc->cotaclave[b] && (vistos & fc->sinclave[b]) == 0) continue;
+        uint32_t sin = 0;
+        uint16_t cota = 0;
+        for (int32_t i = 0; i < PIXELES_BLOQUE; i++) {
+            const int32_t x = x0 + i;
+            // Without light, vista - 1 sets every bit: CLAVE_NINGUNA.
+            const uint16_t nueva = uint16_t(clave | (1 - f->blanca[x]) | uint16_t(f->vista[x] - 1));
+            const uint16_t menor = nueva < primera[x] ? nueva : primera[x];
+            primera[x] = menor;
+            if (menor == CLAVE_NINGUNA)
+                sin |= uint32_t(1) << i;
+            else if (menor > cota)
+                cota = menor;
+        }
+        fc->sinclave[b] = sin;
+        fc->cotaclave[b] = cota;
     }
 }
 
@@ -90,9 +162,9 @@ static bool mesvacio(const Destino* d)
 ABRE_VECTORES_ANCHOS
 // The piece's shade hours into its month's row of the map. A row the month has not had yet is
 // streamed to memory: it is read again only once every piece is done, and passing it by the
-// caches leaves them to the rows still being summed. Otherwise a block that the piece leaves
-// as it was is not written back: the later pieces of a month seldom bring a new hour, and the
-// threads share the memory's bandwidth.
+// caches leaves them to the rows still being summed. Otherwise a block where the piece has no
+// shade is not read, and one that the piece leaves as it was is not written back: the later
+// pieces of a month seldom bring a new hour.
 __attribute__((target("avx512f,avx512bw"))) static inline void
 guardasombraavx512(const FilaDia* f, int32_t y, const Destino* d)
 {
@@ -104,10 +176,59 @@ guardasombraavx512(const FilaDia* f, int32_t y, const Destino* d)
         return;
     }
     for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        const __m512i sombra = _mm512_loadu_si512(&f->sombra[x]);
+        if (_mm512_test_epi32_mask(sombra, sombra) == 0) continue;
         const __m512i antes = _mm512_loadu_si512(w + x);
-        const __m512i ahora = _mm512_or_si512(antes, _mm512_loadu_si512(&f->sombra[x]));
+        const __m512i ahora = _mm512_or_si512(antes, sombra);
         if (_mm512_cmpneq_epi32_mask(ahora, antes) != 0) _mm512_storeu_si512(w + x, ahora);
     }
+}
+
+// vuelcaluzcomun with the wide vectors.
+__attribute__((target("avx512f,avx512bw"))) static inline void vuelcaluzavx512(int32_t y)
+{
+    int32_t* luz = &mapapixel[y][0];
+    uint16_t* parcial = &luzparcial[y][0];
+    const __m256i z = _mm256_setzero_si256();
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+        __m256i* p = reinterpret_cast<__m256i*>(parcial + x);
+        const __m512i l = _mm512_cvtepu16_epi32(_mm256_loadu_si256(p));
+        _mm512_storeu_si512(luz + x, _mm512_add_epi32(_mm512_loadu_si512(luz + x), l));
+        _mm256_storeu_si256(p, z);
+    }
+}
+
+// The piece's light sums of the row: on one thread straight into the map, whose row this
+// thread wrote last, otherwise into the partial sums.
+__attribute__((target("avx512f,avx512bw"))) static inline void
+guardaluzavx512(const FilaDia* f, int32_t y, const Destino* d)
+{
+    if (!d->varios) {
+        int32_t* luz = &mapapixel[y][0];
+        for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
+            const __m512i l = _mm512_cvtepu16_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->luz[x])));
+            _mm512_storeu_si512(luz + x, _mm512_add_epi32(_mm512_loadu_si512(luz + x), l));
+        }
+        return;
+    }
+    if (!cabeluz(y, d)) vuelcaluzavx512(y);
+    uint16_t* parcial = &luzparcial[y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x += 32)
+        _mm512_storeu_si512(parcial + x, _mm512_add_epi16(_mm512_loadu_si512(parcial + x),
+                                                          _mm512_loadu_si512(&f->luz[x])));
+}
+
+// The highest of the 32 keys of k, those of sin left out (0 if all are).
+__attribute__((target("avx512f,avx512bw"))) static inline uint16_t cotabloque(__m512i k,
+                                                                             __mmask32 sin)
+{
+    const __m512i m = _mm512_maskz_mov_epi16(~sin, k);
+    const __m256i h = _mm256_max_epu16(_mm512_castsi512_si256(m), _mm512_extracti64x4_epi64(m, 1));
+    const __m128i q = _mm_max_epu16(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    // The lowest of the complements is the complement of the highest.
+    const __m128i todos = _mm_set1_epi16(-1);
+    return uint16_t(~_mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(q, todos)), 0));
 }
 
 // The same as guardafilacomun with the wide vectors; a block of the keys that the piece leaves
@@ -115,21 +236,21 @@ guardasombraavx512(const FilaDia* f, int32_t y, const Destino* d)
 __attribute__((target("avx512f,avx512bw"))) static void
 guardafilaavx512(const FilaDia* f, int32_t y, const Destino* d)
 {
-    static_assert(ANCHO_MODELO % 32 == 0, "whole vectors along a row");
-    std::unique_lock<std::mutex> cerrojo(cerrojosfila[y], std::defer_lock);
+    static_assert(PIXELES_BLOQUE == 32, "a block of keys is one vector");
+    FilaComun* fc = &filascomunes[y];
+    std::unique_lock<std::mutex> cerrojo(fc->cerrojo, std::defer_lock);
     if (d->varios) cerrojo.lock();
     guardasombraavx512(f, y, d);
-    int32_t* luz = &mapapixel[y][0];
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
-        const __m512i l =
-            _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->luz[x])));
-        _mm512_storeu_si512(luz + x, _mm512_add_epi32(_mm512_loadu_si512(luz + x), l));
-    }
+    guardaluzavx512(f, y, d);
     uint16_t* primera = d->primera + y * ANCHO_MODELO;
     const __m512i clave = _mm512_set1_epi16(int16_t(d->clave)), uno = _mm512_set1_epi16(1);
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 32) {
+    const __m512i ninguna = _mm512_set1_epi16(int16_t(CLAVE_NINGUNA));
+    for (int32_t b = 0; b < BLOQUES_FILA; b++) {
+        const int32_t x = b * PIXELES_BLOQUE;
         const __m512i vista = _mm512_cvtepu8_epi16(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->vista[x])));
+        const __mmask32 vistos = _mm512_test_epi16_mask(vista, vista);
+        if (d->clave >= fc->cotaclave[b] && (vistos & fc->sinclave[b]) == 0) continue;
         const __m512i blanca = _mm512_cvtepu8_epi16(
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&f->blanca[x])));
         // As guardafilacomun: without light, vista - 1 sets every bit.
@@ -138,6 +259,9 @@ guardafilaavx512(const FilaDia* f, int32_t y, const Destino* d)
         const __m512i antes = _mm512_loadu_si512(primera + x);
         const __m512i menor = _mm512_min_epu16(antes, nueva);
         if (_mm512_cmpneq_epu16_mask(menor, antes) != 0) _mm512_storeu_si512(primera + x, menor);
+        const __mmask32 sin = _mm512_cmpeq_epi16_mask(menor, ninguna);
+        fc->sinclave[b] = sin;
+        fc->cotaclave[b] = cotabloque(menor, sin);
     }
 }
 CIERRA_VECTORES_ANCHOS
@@ -156,21 +280,29 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
-enum : int32_t { BYTES_LINEA = 64 };  // a cache line
-
-// The rows of the map that row y of a piece goes into, asked of the memory for writing while
-// the row is combined: another core wrote them last, and the wait would fall on guardafila.
-static void pidedestino(int32_t y, const Destino* d)
+// The rows that row y of a piece goes into, asked of the memory for writing while the row is
+// combined: another core wrote them last, and the wait would fall on guardafila. The row
+// combined before, still in f, tells where the piece's shade is likely to fall.
+static void pidedestino(int32_t y, const Destino* d, const FilaDia* f)
 {
-    const char* horas = reinterpret_cast<const char*>(&mapahoras[d->mes][y][0]);
-    const char* luz = reinterpret_cast<const char*>(&mapapixel[y][0]);
-    const char* primera = reinterpret_cast<const char*>(d->primera + y * ANCHO_MODELO);
-    for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint32_t)); o += BYTES_LINEA) {
-        __builtin_prefetch(horas + o, 1, 3);
-        __builtin_prefetch(luz + o, 1, 3);
-    }
+    enum : int32_t { HORAS_LINEA = BYTES_LINEA / int32_t(sizeof(uint32_t)) };
+    const FilaComun* fc = &filascomunes[y];
+    for (int32_t o = 0; o < int32_t(sizeof(FilaComun)); o += BYTES_LINEA)
+        __builtin_prefetch(reinterpret_cast<const char*>(fc) + o, 1, 3);
+    const char* parcial = reinterpret_cast<const char*>(&luzparcial[y][0]);
     for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(uint16_t)); o += BYTES_LINEA)
-        __builtin_prefetch(primera + o, 1, 3);
+        __builtin_prefetch(parcial + o, 1, 3);
+    if (fc->luzpendiente.load(std::memory_order_relaxed) + d->luzmax > LUZ_PARCIAL_MAX) {
+        const char* luz = reinterpret_cast<const char*>(&mapapixel[y][0]);
+        for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(int32_t)); o += BYTES_LINEA)
+            __builtin_prefetch(luz + o, 1, 3);
+    }
+    const uint32_t* horas = &mapahoras[d->mes][y][0];
+    for (int32_t x = 0; x < ANCHO_MODELO; x += HORAS_LINEA) {
+        uint32_t sombra = 0;
+        for (int32_t i = 0; i < HORAS_LINEA; i++) sombra |= f->sombra[x + i];
+        if (sombra != 0) __builtin_prefetch(horas + x, 1, 3);
+    }
 }
 
 // The cursor of frame k at the start of scan row r: its first run that ends past the row start.
@@ -311,7 +443,7 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
     if (r0 + filas <= ALTO_MODELO && marcabanda(dia, cursor, r0, filas, c->umbral, f)) {
         for (int32_t j = 0; j < filas; j++) {
             const int32_t y = ALTO_MODELO - 1 - (r0 + j);
-            if (c->destino.varios) pidedestino(y, &c->destino);
+            if (c->destino.varios) pidedestino(y, &c->destino, f);
             combinabanda(dia, j, f);
             guardafila(f, y, &c->destino);
         }
@@ -321,7 +453,7 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
         const int32_t r = (c->inicio + i) % ALTO_MODELO;
         if (r == 0 && i != desde)
             for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
-        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
+        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino, f);
         combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);
         guardafila(f, ALTO_MODELO - 1 - r, &c->destino);
     }
@@ -426,7 +558,8 @@ static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_
     c->dia = &t->dia;
     c->ngrupos = agrupacuadros(&t->dia, c->grupos);
     c->umbral = d->umbral;
-    c->destino = Destino{p.mes, clavepieza(p.mes, p.orden), claves, d->varios};
+    c->destino = Destino{p.mes, clavepieza(p.mes, p.orden), claves,
+                         t->dia.cuadros * int32_t(LUZ_FONDO), d->varios};
     c->inicio = d->varios ? int32_t((int64_t(turno) * FILAS_SALTO) % ALTO_MODELO) : 0;
     c->siguiente = c->hechos = 0;
     // Other threads take rows of the piece only once no piece is left to start, so this
@@ -455,6 +588,26 @@ static Curso* piezaabierta(Decodificacion* d)
 }
 
 enum : int32_t { FILAS_FONDO = 8 };  // rows of the background rule a thread takes at a time
+
+// The rows from y on with their light sums whole in the map, and their partial sums back to zero.
+static void cierraluz(int32_t y, int32_t filas)
+{
+    for (int32_t i = y; i < y + filas; i++) {
+        if (filascomunes[i].luzpendiente.load(std::memory_order_relaxed) == 0) continue;
+        vuelcaluzcomun(i);
+        filascomunes[i].luzpendiente.store(0, std::memory_order_relaxed);
+    }
+}
+
+// Nothing known of the keys of any row: every pixel without one.
+static void abreclaves()
+{
+    std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
+    for (FilaComun& fc : filascomunes) {
+        std::fill(fc.sinclave, fc.sinclave + BLOQUES_FILA, ~uint32_t(0));
+        std::fill(fc.cotaclave, fc.cotaclave + BLOQUES_FILA, uint16_t(0));
+    }
+}
 
 // A pixel is background in the month of its first light, if that light was 255: the rows from
 // y on; returns how many.
@@ -499,8 +652,11 @@ static void decodificaparte(void* datos, uint32_t hilo)
 #endif
     esperapiezas(d);
     int32_t n = 0;
-    for (int32_t y = d->banda++ * FILAS_FONDO; y < ALTO_MODELO; y = d->banda++ * FILAS_FONDO)
-        n += ponfondo(y, std::min<int32_t>(FILAS_FONDO, ALTO_MODELO - y));
+    for (int32_t y = d->banda++ * FILAS_FONDO; y < ALTO_MODELO; y = d->banda++ * FILAS_FONDO) {
+        const int32_t filas = std::min<int32_t>(FILAS_FONDO, ALTO_MODELO - y);
+        cierraluz(y, filas);
+        n += ponfondo(y, filas);
+    }
     d->fondo += n;
 }
 
@@ -530,7 +686,7 @@ void decodificacuadros(uint32_t hilos)
     reparte(w.get());
     if (w->npiezas == 0) return;
     midepiezas(w.get());
-    std::fill(claves, claves + PIXELES_MODELO, uint16_t(CLAVE_NINGUNA));
+    abreclaves();
     std::unique_ptr<Decodificacion> d(new Decodificacion);
     d->w = w.get();
     d->umbral = leecampo(OFS_UMBRAL);
