@@ -50,9 +50,10 @@ struct Destino {
 
 // A piece's row costs the threads mostly the bytes they take from one another: every piece
 // writes every row of the map, and the last to write a row ran on another core. So on several
-// threads a row's light sums go first into 16-bit partial sums, moved into the map's 32-bit sums only when the
-// next piece could carry them past 16 bits; and the first-light keys, which seldom change after
-// the first pieces, are read only where a summary of them says that the piece may change them.
+// threads a row's light sums go first into 16-bit partial sums, moved into the map's 32-bit sums
+// only when the next piece could carry them past 16 bits; and the first-light keys, which seldom
+// change after the first pieces, are read only where a summary of them says that the piece may
+// change them.
 enum : int32_t {
     LUZ_PARCIAL_MAX = 0xFFFF,
     PIXELES_BLOQUE = 32,  // pixels of a block of keys summed up together
@@ -221,7 +222,7 @@ guardaluzavx512(const FilaDia* f, int32_t y, const Destino* d)
 
 // The highest of the 32 keys of k, those of sin left out (0 if all are).
 __attribute__((target("avx512f,avx512bw"))) static inline uint16_t cotabloque(__m512i k,
-                                                                             __mmask32 sin)
+                                                                              __mmask32 sin)
 {
     const __m512i m = _mm512_maskz_mov_epi16(~sin, k);
     const __m256i h = _mm256_max_epu16(_mm512_castsi512_si256(m), _mm512_extracti64x4_epi64(m, 1));
