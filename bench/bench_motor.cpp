@@ -4,6 +4,7 @@
 #include "engine/areas.h"
 #include "engine/calendario.h"
 #include "engine/cuadros.h"
+#include "engine/hilos.h"
 #include "engine/local.h"
 #include "engine/mapa.h"
 #include "engine/region.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +163,61 @@ static void BM_cargamapa(benchmark::State& state)
 }
 BENCHMARK(BM_cargamapa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arithmetic alone, no memory: the same count on one thread and on every thread at once shows
+// how many of the machine's cores are free at the moment. On a machine shared with others it
+// is the ceiling of any speed-up measured beside it.
+enum : int64_t { VUELTAS_CUENTA = 4000000 };
+static void cuentaenhilo(void* datos, uint32_t hilo)
+{
+    uint64_t a = hilo + 1, b = 0;
+    for (int64_t i = 0; i < VUELTAS_CUENTA; i++) {
+        a = a * 6364136223846793005u + 1442695040888963407u;
+        b ^= a >> 29;
+    }
+    static_cast<std::atomic<uint64_t>*>(datos)->fetch_add(b, std::memory_order_relaxed);
+}
+
+static double segundoscuenta(uint32_t hilos)
+{
+    std::atomic<uint64_t> suma(0);
+    Reloj::time_point t0 = Reloj::now();
+    ejecutaenhilos(hilos, cuentaenhilo, &suma);
+    const double s = segundosdesde(t0);
+    benchmark::DoNotOptimize(suma.load());
+    return s;
+}
+
+// A read of memory far past the caches, shared out in slices among the threads: how the
+// machine's memory bandwidth grows with the threads, the other ceiling of a decode's speed-up.
+enum : int64_t { BYTES_LECTURA = 256 << 20, BYTES_TAJADA = 1 << 20 };
+struct Lectura {
+    const uint64_t* datos;
+    std::atomic<int64_t> siguiente;
+    std::atomic<uint64_t> suma;
+};
+static void leeenhilo(void* datos, uint32_t)
+{
+    Lectura* l = static_cast<Lectura*>(datos);
+    const int64_t palabras = BYTES_TAJADA / int64_t(sizeof(uint64_t));
+    uint64_t x = 0;
+    for (int64_t t = l->siguiente++; t < BYTES_LECTURA / BYTES_TAJADA; t = l->siguiente++)
+        for (int64_t i = t * palabras; i < (t + 1) * palabras; i++) x += l->datos[i];
+    l->suma.fetch_add(x, std::memory_order_relaxed);
+}
+
+static double segundoslectura(const std::vector<uint64_t>& memoria, uint32_t hilos)
+{
+    Lectura l;
+    l.datos = memoria.data();
+    l.siguiente = 0;
+    l.suma = 0;
+    Reloj::time_point t0 = Reloj::now();
+    ejecutaenhilos(hilos, leeenhilo, &l);
+    const double s = segundosdesde(t0);
+    benchmark::DoNotOptimize(l.suma.load());
+    return s;
+}
+
 // A scene with every day of the year, as the loader takes it to the first picture: the checks,
 // the frames decoded from the file on every core, the first whole-scene pass.
 static void BM_cargatodos(benchmark::State& state)
@@ -183,8 +240,14 @@ static void BM_cargatodos(benchmark::State& state)
     // The decoder alone on one thread and on every core: the speed-up the cores give.
     if (!abreescena(ruta)) return;
     const uint32_t nucleos = std::thread::hardware_concurrency();
-    double uno = 1e9, todos = 1e9, cpu = 1e9;
+    double uno = 1e9, todos = 1e9, cpu = 1e9, cuentauno = 1e9, cuentatodos = 1e9;
+    double lecturauno = 1e9, lecturatodos = 1e9;
+    std::vector<uint64_t> memoria(BYTES_LECTURA / sizeof(uint64_t), 1);
     for (int32_t i = 0; i < VUELTAS_ACELERACION; i++) {
+        cuentauno = std::min(cuentauno, segundoscuenta(1));
+        cuentatodos = std::min(cuentatodos, segundoscuenta(nucleos));
+        lecturauno = std::min(lecturauno, segundoslectura(memoria, 1));
+        lecturatodos = std::min(lecturatodos, segundoslectura(memoria, nucleos));
         iniciamapas();
         Reloj::time_point t0 = Reloj::now();
         decodificacuadros(1);
@@ -205,6 +268,11 @@ static void BM_cargatodos(benchmark::State& state)
     // are not all free, and this shows what the work costs apart from waiting for them.
     state.counters["cpu_todos_ms"] = cpu * 1e3;
     state.counters["trabajo_extra"] = cpu / uno;
+    // What every core running the arithmetic above gave against one core, and what the threads
+    // reading memory together gave against one: the machine's own speed-ups at the moment,
+    // measured between the decodes.
+    state.counters["aceleracion_maquina"] = nucleos * cuentauno / cuentatodos;
+    state.counters["aceleracion_memoria"] = lecturauno / lecturatodos;
 }
 BENCHMARK(BM_cargatodos)->Unit(benchmark::kMillisecond)->UseRealTime();
 
