@@ -185,20 +185,6 @@ guardasombraavx512(const FilaDia* f, int32_t y, const Destino* d)
     }
 }
 
-// vuelcaluzcomun with the wide vectors.
-__attribute__((target("avx512f,avx512bw"))) static inline void vuelcaluzavx512(int32_t y)
-{
-    int32_t* luz = &mapapixel[y][0];
-    uint16_t* parcial = &luzparcial[y][0];
-    const __m256i z = _mm256_setzero_si256();
-    for (int32_t x = 0; x < ANCHO_MODELO; x += 16) {
-        __m256i* p = reinterpret_cast<__m256i*>(parcial + x);
-        const __m512i l = _mm512_cvtepu16_epi32(_mm256_loadu_si256(p));
-        _mm512_storeu_si512(luz + x, _mm512_add_epi32(_mm512_loadu_si512(luz + x), l));
-        _mm256_storeu_si256(p, z);
-    }
-}
-
 // The piece's light sums of the row: on one thread straight into the map, whose row this
 // thread wrote last, otherwise into the partial sums.
 __attribute__((target("avx512f,avx512bw"))) static inline void
@@ -213,7 +199,7 @@ guardaluzavx512(const FilaDia* f, int32_t y, const Destino* d)
         }
         return;
     }
-    if (!cabeluz(y, d)) vuelcaluzavx512(y);
+    if (!cabeluz(y, d)) vuelcaluzcomun(y);  // in wide vectors here too, inlined
     uint16_t* parcial = &luzparcial[y][0];
     for (int32_t x = 0; x < ANCHO_MODELO; x += 32)
         _mm512_storeu_si512(parcial + x, _mm512_add_epi16(_mm512_loadu_si512(parcial + x),
