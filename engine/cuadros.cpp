@@ -267,12 +267,12 @@ static GuardaFila eligeguardafila()
     return guardafilaportable;
 }
 
-// The rows that row y of a piece goes into, asked of the memory for writing while the row is
-// combined: another core wrote them last, and the wait would fall on guardafila. The row
-// combined before, still in f, tells where the piece's shade is likely to fall.
-static void pidedestino(int32_t y, const Destino* d, const FilaDia* f)
+// What row y of a piece shares with every other piece, asked of the memory for writing while the
+// row is combined: another core wrote it last, and the wait would fall on guardafila. The month's
+// row is not asked for: the month's pieces run on one or two threads (lotes), so it is mostly
+// still in this core's caches.
+static void pidedestino(int32_t y, const Destino* d)
 {
-    enum : int32_t { HORAS_LINEA = BYTES_LINEA / int32_t(sizeof(uint32_t)) };
     const FilaComun* fc = &filascomunes[y];
     for (int32_t o = 0; o < int32_t(sizeof(FilaComun)); o += BYTES_LINEA)
         __builtin_prefetch(reinterpret_cast<const char*>(fc) + o, 1, 3);
@@ -283,12 +283,6 @@ static void pidedestino(int32_t y, const Destino* d, const FilaDia* f)
         const char* luz = reinterpret_cast<const char*>(&mapapixel[y][0]);
         for (int32_t o = 0; o < ANCHO_MODELO * int32_t(sizeof(int32_t)); o += BYTES_LINEA)
             __builtin_prefetch(luz + o, 1, 3);
-    }
-    const uint32_t* horas = &mapahoras[d->mes][y][0];
-    for (int32_t x = 0; x < ANCHO_MODELO; x += HORAS_LINEA) {
-        uint32_t sombra = 0;
-        for (int32_t i = 0; i < HORAS_LINEA; i++) sombra |= f->sombra[x + i];
-        if (sombra != 0) __builtin_prefetch(horas + x, 1, 3);
     }
 }
 
@@ -320,8 +314,8 @@ struct Pieza {
     int32_t cuadros;
 };
 
-// Every day with frames of the scene, month after month, cut into pieces, and the order the
-// threads take the pieces in.
+// Every day with frames of the scene, month after month, cut into pieces; the threads take the
+// pieces by their place in this order (their turn).
 struct Reparto {
     int32_t ndias;
     int32_t npiezas;
@@ -329,7 +323,6 @@ struct Reparto {
     int64_t tirasmax;  // the most runs of a piece
     DiaPieza dias[MESES * DIAS];
     Pieza piezas[MESES * DIAS];
-    int32_t turno[MESES * DIAS];  // the pieces in the order they are taken (ordenapiezas)
 };
 
 static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
@@ -342,18 +335,6 @@ static void anadedia(Reparto* w, uint8_t mes, DiaPieza dia)
     w->dias[w->ndias++] = dia;
     w->piezas[w->npiezas - 1].dias++;
     w->piezas[w->npiezas - 1].cuadros += dia.cuadros;
-}
-
-// On several threads the longest pieces go first, so that the last ones, taken while the other
-// threads finish theirs, are short and the threads end close together; one thread takes them
-// month after month, so that a month's first piece finds its rows as the reset left them.
-static void ordenapiezas(Reparto* w, bool varios)
-{
-    for (int32_t i = 0; i < w->npiezas; i++) w->turno[i] = i;
-    if (!varios) return;
-    std::stable_sort(w->turno, w->turno + w->npiezas, [w](int32_t a, int32_t b) {
-        return w->piezas[a].cuadros > w->piezas[b].cuadros;
-    });
 }
 
 // The months with frames in order, each day's frames from its index entry: a day's frames are
@@ -430,7 +411,7 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
     if (r0 + filas <= ALTO_MODELO && marcabanda(dia, cursor, r0, filas, c->umbral, f)) {
         for (int32_t j = 0; j < filas; j++) {
             const int32_t y = ALTO_MODELO - 1 - (r0 + j);
-            if (c->destino.varios) pidedestino(y, &c->destino, f);
+            if (c->destino.varios) pidedestino(y, &c->destino);
             combinabanda(dia, j, f);
             guardafila(f, y, &c->destino);
         }
@@ -440,29 +421,92 @@ static void decodificatrozo(const Curso* c, int32_t k, bool seguido, int32_t* cu
         const int32_t r = (c->inicio + i) % ALTO_MODELO;
         if (r == 0 && i != desde)
             for (int32_t j = 0; j < dia->cuadros; j++) cursor[j] = dia->primera[j];
-        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino, f);
+        if (c->destino.varios) pidedestino(ALTO_MODELO - 1 - r, &c->destino);
         combinafila(dia, c->grupos, c->ngrupos, cursor, r, c->umbral, f);
         guardafila(f, ALTO_MODELO - 1 - r, &c->destino);
     }
 }
 
-// What the threads of a decode share: they take the pieces in turn, then the rows of the ones
-// still running, wait for the last one to be finished, then settle the background a band of
-// rows at a time.
+// What the threads of a decode share: they take the pieces of their lotes, then the rows of the
+// ones still running, wait for the last one to be finished, then settle the background a band
+// of rows at a time.
 struct Decodificacion {
     const Reparto* w;
     int32_t umbral;
     bool varios;
     uint32_t hilos;
-    std::atomic<int32_t> siguiente;  // the next turn to take
-    std::atomic<int32_t> hechas;     // pieces finished
-    std::atomic<int32_t> banda;      // the next band of the background rule
-    std::atomic<int32_t> fondo;      // background pixels settled
+    std::atomic<uint64_t> lotes[HILOS_MAXIMO];  // each thread's turns still to take (lote)
+    std::atomic<int32_t> hechas;                // pieces finished
+    std::atomic<int32_t> banda;                 // the next band of the background rule
+    std::atomic<int32_t> fondo;                 // background pixels settled
     std::mutex cerrojo;
     std::condition_variable acabadas;            // every piece is finished
     std::atomic<int32_t> encurso[HILOS_MAXIMO];  // each thread's piece (its turn), or -1
     Curso cursos[MESES * DIAS];                  // by turn
 };
+
+// Each thread takes the pieces of its own stretch of the turns (its lote), month after month,
+// so that the hour rows of a month stay in the caches of the one or two threads that decode it
+// and a month's first piece on one thread finds its rows as the reset left them. A thread whose
+// lote is done takes the last piece of the lote with most left. A lote holds its next turn in
+// the upper half and its end in the lower, so that its owner and the others share it without a
+// lock.
+static uint64_t lote(uint32_t desde, uint32_t hasta) { return uint64_t(desde) << 32 | hasta; }
+
+// A piece of lote l into *turno, its first or (alfinal) its last; false if none is left.
+static bool tomadelote(std::atomic<uint64_t>* l, bool alfinal, int32_t* turno)
+{
+    uint64_t v = l->load();
+    for (;;) {
+        const uint32_t desde = uint32_t(v >> 32), hasta = uint32_t(v);
+        if (desde >= hasta) return false;
+        const uint64_t resto = alfinal ? lote(desde, hasta - 1) : lote(desde + 1, hasta);
+        if (l->compare_exchange_weak(v, resto)) {
+            *turno = int32_t(alfinal ? hasta - 1 : desde);
+            return true;
+        }
+    }
+}
+
+// The next piece for thread hilo, or -1 once every lote is done.
+static int32_t tomapieza(Decodificacion* d, uint32_t hilo)
+{
+    int32_t turno;
+    if (tomadelote(&d->lotes[hilo], false, &turno)) return turno;
+    for (;;) {
+        std::atomic<uint64_t>* mayor = nullptr;
+        uint32_t quedan = 0;
+        for (uint32_t h = 0; h < d->hilos; h++) {
+            const uint64_t v = d->lotes[h].load();
+            const uint32_t desde = uint32_t(v >> 32), hasta = uint32_t(v);
+            if (hasta > desde && hasta - desde > quedan) {
+                mayor = &d->lotes[h];
+                quedan = hasta - desde;
+            }
+        }
+        if (!mayor) return -1;
+        if (tomadelote(mayor, true, &turno)) return turno;
+    }
+}
+
+// The turns cut into one lote a thread, with about as many frames each.
+static void partelotes(Decodificacion* d)
+{
+    const Reparto* w = d->w;
+    int64_t total = 0;
+    for (int32_t i = 0; i < w->npiezas; i++) total += w->piezas[i].cuadros;
+    int64_t hechos = 0;
+    int32_t i = 0;
+    for (uint32_t h = 0; h < d->hilos; h++) {
+        const int32_t desde = i;
+        const int64_t hasta = total * int64_t(h + 1) / int64_t(d->hilos);
+        // A piece goes to the lote that holds its larger half.
+        while (i < w->npiezas && hechos + w->piezas[i].cuadros / 2 < hasta)
+            hechos += w->piezas[i++].cuadros;
+        if (h + 1 == d->hilos) i = w->npiezas;
+        d->lotes[h] = lote(uint32_t(desde), uint32_t(i));
+    }
+}
 
 static void acabapieza(Decodificacion* d)
 {
@@ -524,11 +568,11 @@ static void midepiezas(Reparto* w)
     }
 }
 
-// The turno-th piece of the order; pieces that run together start on different rows.
+// The piece of turn turno; pieces that run together start on different rows.
 static void decodificapieza(Decodificacion* d, Taller* t, int32_t turno, uint32_t hilo)
 {
     const Reparto* w = d->w;
-    const Pieza& p = w->piezas[w->turno[turno]];
+    const Pieza& p = w->piezas[turno];
     const size_t tiras = size_t(w->tirasmax);
     if (t->dia.tiras.size() < tiras) {
         t->dia.tiras.clear();  // nothing to keep: the list is made at its size, not doubled
@@ -631,7 +675,7 @@ static void decodificaparte(void* datos, uint32_t hilo)
     Decodificacion* d = static_cast<Decodificacion*>(datos);
     if (!talleres[hilo]) talleres[hilo].reset(new Taller());
     Taller* t = talleres[hilo].get();
-    for (int32_t i = d->siguiente++; i < d->w->npiezas; i = d->siguiente++)
+    for (int32_t i = tomapieza(d, hilo); i >= 0; i = tomapieza(d, hilo))
         decodificapieza(d, t, i, hilo);
     for (Curso* c = piezaabierta(d); c; c = piezaabierta(d)) tomatrozos(d, c, &t->fila);
 #ifdef OMBRA_X86_64
@@ -679,8 +723,8 @@ void decodificacuadros(uint32_t hilos)
     d->umbral = leecampo(OFS_UMBRAL);
     d->hilos = cuentahilos(w.get(), hilos);
     d->varios = d->hilos > 1;
-    ordenapiezas(w.get(), d->varios);
-    d->siguiente = d->hechas = d->banda = d->fondo = 0;
+    d->hechas = d->banda = d->fondo = 0;
+    partelotes(d.get());
     for (uint32_t h = 0; h < HILOS_MAXIMO; h++) d->encurso[h] = -1;
     ejecutaenhilos(d->hilos, decodificaparte, d.get());
     fondo += d->fondo;
