@@ -14,7 +14,7 @@ if [ ! -f demo/manzana.olu ]; then
   build/tools/ombralumina-escena --dias 8,22 --nombre "Manzana de ejemplo" demo/manzana.olu
 fi
 if [ ! -f demo/manzana-mapa.olu ]; then
-  build/tools/ombralumina-escena --tipo 2 --dias 15 --latitud 43.3 --semilla 7 \
+  build/tools/ombralumina-escena --tipo 2 --dias 15 --latitud 43.3 --longitud -2.9 --semilla 7 \
     --nombre "Patio norte (mapa)" demo/manzana-mapa.olu
 fi
 cd demo
