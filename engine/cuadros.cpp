@@ -445,12 +445,12 @@ struct Decodificacion {
     Curso cursos[MESES * DIAS];                  // by turn
 };
 
-// Each thread takes the pieces of its own stretch of the turns (its lote), month after month,
-// so that the hour rows of a month stay in the caches of the one or two threads that decode it
-// and a month's first piece on one thread finds its rows as the reset left them. A thread whose
-// lote is done takes the last piece of the lote with most left. A lote holds its next turn in
-// the upper half and its end in the lower, so that its owner and the others share it without a
-// lock.
+// Each thread takes the pieces of its own stretch of the turns (its lote), month after month, so
+// that the hour rows of a month stay in the caches of the one or two threads that decode it; one
+// thread has them all in one lote, and a month's first piece finds its rows as the reset left them.
+// A thread whose lote is done takes the last piece of the lote with most left. A lote holds its
+// next turn in the upper half and its end in the lower, so that its owner and the others share it
+// without a lock.
 static uint64_t lote(uint32_t desde, uint32_t hasta) { return uint64_t(desde) << 32 | hasta; }
 
 // A piece of lote l into *turno, its first or (alfinal) its last; false if none is left.
@@ -500,10 +500,10 @@ static void partelotes(Decodificacion* d)
     for (uint32_t h = 0; h < d->hilos; h++) {
         const int32_t desde = i;
         const int64_t hasta = total * int64_t(h + 1) / int64_t(d->hilos);
-        // A piece goes to the lote that holds its larger half.
+        // A piece goes to the lote that holds its larger half; the last lote's end is the total,
+        // so it takes every piece left.
         while (i < w->npiezas && hechos + w->piezas[i].cuadros / 2 < hasta)
             hechos += w->piezas[i++].cuadros;
-        if (h + 1 == d->hilos) i = w->npiezas;
         d->lotes[h] = lote(uint32_t(desde), uint32_t(i));
     }
 }
